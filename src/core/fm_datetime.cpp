@@ -1,0 +1,137 @@
+#include "fm_datetime.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <ctime>
+
+namespace {
+constexpr int64_t kSecondsPerDay = 86400;
+const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int DaysInYear(int yearFull) { return IsLeapYear(yearFull) ? 366 : 365; }
+}  // namespace
+
+bool IsLeapYear(int yearFull) {
+    return yearFull % 4 == 0 && (yearFull % 100 != 0 || yearFull % 400 == 0);
+}
+
+int DaysInMonth(int yearFull, int month0) {
+    if (month0 < 0 || month0 > 11) return 0;
+    return month0 == 1 && IsLeapYear(yearFull) ? 29 : kMonthDays[month0];
+}
+
+FMDateTime::FMDateTime(int64_t secs) {
+    if (secs < 0) secs = 0;
+    if (secs > kMaxFromSeconds) secs = kMaxFromSeconds;
+    seconds = secs;
+    FromSeconds();
+}
+
+FMDateTime::FMDateTime(uint32_t secs) : seconds(secs) { FromSeconds(); }
+
+FMDateTime::FMDateTime(int yearFull, int month0, int d, int h, int mi, int s)
+    : second(s), minute(mi), hour(h), day(d), month(month0), year(yearFull - 1900) {
+    ToSeconds();
+}
+
+FMDateTime::FMDateTime(const wxDateTime& dt) {
+    const wxDateTime::Tm tm = dt.GetTm(wxDateTime::Local);
+    year = tm.year - 1900;
+    month = static_cast<int>(tm.mon);
+    day = tm.mday;
+    hour = tm.hour;
+    minute = tm.min;
+    second = tm.sec;
+    ToSeconds();
+}
+
+FMDateTime FMDateTime::Now() {
+    FMDateTime r;
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    r.second = tm.tm_sec;
+    r.minute = tm.tm_min;
+    r.hour = tm.tm_hour;
+    r.day = tm.tm_mday;
+    r.month = tm.tm_mon;
+    r.year = tm.tm_year;
+    r.weekday = tm.tm_wday;
+    r.dayOfYear = tm.tm_yday;
+    r.isDst = tm.tm_isdst;
+    r.ToSeconds();
+    return r;
+}
+
+void FMDateTime::FromSeconds() {
+    // The constructors keep seconds within 0..kMaxFromSeconds; a caller that set
+    // the field directly gets the same clamp so the loops below stay short.
+    uint64_t s = seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
+    if (s > static_cast<uint64_t>(kMaxFromSeconds)) s = kMaxFromSeconds;
+    uint64_t days = s / kSecondsPerDay;
+    const uint64_t r = s % kSecondsPerDay;
+    second = static_cast<int32_t>(r % 60);
+    minute = static_cast<int32_t>((r % 3600) / 60);
+    hour = static_cast<int32_t>(r / 3600);
+    int y = 2000;
+    while (days >= static_cast<uint64_t>(DaysInYear(y))) {
+        days -= DaysInYear(y);
+        ++y;
+    }
+    int m = 0;
+    while (days >= static_cast<uint64_t>(DaysInMonth(y, m))) {
+        days -= DaysInMonth(y, m);
+        ++m;
+    }
+    day = static_cast<int32_t>(days) + 1;
+    month = m;
+    year = y - 1900;
+}
+
+int64_t FMDateTime::ToSeconds() {
+    const int yearFull = year + 1900;
+    if (yearFull < 2000) {
+        seconds = 0;
+        FromSeconds();
+        return seconds;
+    }
+    // Computed wide, so that an out-of-span date is clamped instead of wrapping.
+    int64_t total = 0;
+    for (int y = 2000; y < yearFull && total <= kMaxToSeconds; ++y)
+        total += DaysInYear(y) * kSecondsPerDay;
+    for (int m = 0; m < month && m < 12; ++m) total += DaysInMonth(yearFull, m) * kSecondsPerDay;
+    total += static_cast<int64_t>(day - 1) * kSecondsPerDay;
+    total += static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
+    if (total < 0 || total > kMaxToSeconds) {
+        seconds = total < 0 ? 0 : kMaxToSeconds;
+        FromSeconds();
+        return seconds;
+    }
+    seconds = total;
+    return seconds;
+}
+
+void FMDateTime::StartOfDay() {
+    hour = minute = second = 0;
+    ToSeconds();
+}
+
+void FMDateTime::EndOfDay() {
+    hour = 23;
+    minute = 59;
+    second = 59;
+    ToSeconds();
+}
+
+wxString FMDateTime::FormatDate() const {
+    return wxString::Format(L"%04d-%02d-%02d", year + 1900, month + 1, day);
+}
+
+wxString FMDateTime::FormatTime() const {
+    return wxString::Format(L"%02d:%02d:%02d", hour, minute, second);
+}
+
+wxString FMDateTime::FormatHourMinute() const {
+    return wxString::Format(L"%02d:%02d", hour, minute);
+}

@@ -1,0 +1,85 @@
+#include "report_lines.h"
+
+const wxString kMarkerText = wxString::FromAscii("$!!$437$!!$");
+
+namespace {
+wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
+
+bool IsMarker(const wxString& line) { return line.Contains(kMarkerText); }
+}  // namespace
+
+wxString LabelValue(const wxString& label, const wxString& value, int width) {
+    const int used = static_cast<int>(label.length() + value.length());
+    if (used < width) return label + Spaces(width - used) + value;
+    return label + L" " + value;
+}
+
+wxString CentreTo(const wxString& text, int width) {
+    const int len = static_cast<int>(text.length());
+    if (len >= width) return text;
+    return Spaces((width - len) / 2) + text;
+}
+
+wxString CentreLine(const wxString& text) { return CentreTo(text, ReportLineWidth); }
+
+wxString LetterSpace(const wxString& text) {
+    wxString out;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (i) out += L' ';
+        out += text[i];
+    }
+    return out;
+}
+
+wxString SeparatorLine() {
+    static const wxString line = [] {
+        wxString s;
+        for (int i = 0; i < ReportLineWidth / 2; ++i) s += L"- ";
+        return s;
+    }();
+    return line;
+}
+
+void AppendLines(wxArrayString& dst, const wxArrayString& src) {
+    for (const wxString& line : src) dst.Add(line);
+}
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
+                        int maxWidth) {
+    const wxString line = LabelValue(label, value, ReportLineWidth);
+    if (static_cast<int>(line.length()) <= maxWidth) {
+        lines.Add(line);
+        return;
+    }
+    lines.Add(LabelValue(label, wxString(), ReportLineWidth));
+    lines.Add(LabelValue(wxString(), value, ReportLineWidth));
+}
+
+void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
+    const wxString separator = SeparatorLine();
+    for (size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].Contains(separator)) {
+            if (skipIfPresent) return;
+            break;
+        }
+        if (!IsMarker(lines[i])) break;
+    }
+    lines.Add(separator);
+}
+
+void AddMarker(wxArrayString& lines) { lines.Add(kMarkerText); }
+
+void RemoveMarkers(wxArrayString& lines) {
+    for (size_t i = lines.size(); i-- > 1;)
+        if (IsMarker(lines[i])) lines.RemoveAt(i);
+}
+
+int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
+    const wxString separator = SeparatorLine();
+    int count = 0;
+    for (size_t i = lines.size(); i-- > 1;) {
+        if (IsMarker(lines[i])) break;
+        if (countSeparators || lines[i] != separator) ++count;
+    }
+    return count;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Report text: an array of lines laid out 40 characters wide, and the helpers
+// that compose them. Lengths are in characters, not bytes.
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+constexpr int ReportLineWidth = 40;
+
+// Present only while a report is built; removed before the report is handed over.
+extern const wxString kMarkerText;
+
+// Label at the left and value ending in the last column; label, one space and
+// value when together they take width characters or more.
+wxString LabelValue(const wxString& label, const wxString& value, int width);
+wxString CentreLine(const wxString& text);
+wxString CentreTo(const wxString& text, int width);
+wxString LetterSpace(const wxString& text);
+// "- " twenty times.
+wxString SeparatorLine();
+
+void AppendLines(wxArrayString& dst, const wxArrayString& src);
+// Label and value on one line when it fits maxWidth, else the label padded to
+// 40 and the value right-aligned in 40 on the next line.
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
+                        int maxWidth);
+// Looks back through marker lines: with skipIfPresent a separator is never doubled.
+void AddSeparator(wxArrayString& lines, bool skipIfPresent);
+void AddMarker(wxArrayString& lines);
+// Line 0 is never examined: reports begin with header lines.
+void RemoveMarkers(wxArrayString& lines);
+int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators);
