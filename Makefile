@@ -13,10 +13,9 @@ all: build
 deps:
 	@./scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G "$(GENERATOR)"
-
-configure: deps $(BUILD)/CMakeCache.txt
+# Configured every time (quick once cached) so new folders are picked up.
+configure: deps
+	@cmake -S . -B $(BUILD) -G "$(GENERATOR)" >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
