@@ -4,6 +4,9 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 enum DeviceFlag : uint32_t {
     FLAG_RTSCTS_ONLY = 0x1,
@@ -56,3 +59,7 @@ struct DeviceDescriptor {
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
 };
+
+// Everything devices.jz describes: catalog type name ("vix", "df", "solvar",
+// "kapra", ...) to its entries in file order; map order is byte order of the names.
+using CatalogMap = std::map<std::string, std::vector<DeviceDescriptor>>;
