@@ -1,0 +1,132 @@
+#include "core/com_ports.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+void WriteFile(const wxString& path, const char* text) {
+    wxFFile f(path, L"w");
+    ASSERT_TRUE(f.IsOpened());
+    f.Write(wxString::FromUTF8(text));
+}
+
+// A scratch folder with a fake /dev, a fake /sys and a socat pty pair.
+class ComPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kelvorro-com-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        root = wxString::FromUTF8(tmpl);
+        dev = root + L"/dev";
+        sys = root + L"/sys";
+        ASSERT_TRUE(wxFileName::Mkdir(dev));
+        ASSERT_TRUE(wxFileName::Mkdir(sys + L"/class/tty", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    }
+    void TearDown() override {
+        if (socat > 0) {
+            ::kill(socat, SIGTERM);
+            ::waitpid(socat, nullptr, 0);
+        }
+        for (int n : {1, 2, 3, 5, 6, 7}) wxUnsetEnv(wxString::Format(L"KELVORRO_COM%d", n));
+        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // Starts socat with two linked ptys and returns the path of one end.
+    wxString MakePty() {
+        const std::string a = (root + L"/ptyA").utf8_string(), b = (root + L"/ptyB").utf8_string();
+        const std::string argA = "pty,raw,echo=0,link=" + a, argB = "pty,raw,echo=0,link=" + b;
+        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(argA.c_str()),
+                        const_cast<char*>(argB.c_str()), nullptr};
+        if (::posix_spawnp(&socat, "socat", nullptr, nullptr, argv, environ) != 0) return {};
+        for (int i = 0; i < 500 && !(wxFileName::Exists(root + L"/ptyA") && wxFileName::Exists(root + L"/ptyB")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return root + L"/ptyA";
+    }
+
+    void FakeUart(int index, const char* type) {
+        const wxString dir = wxString::Format(L"%s/class/tty/ttyS%d", sys, index);
+        ASSERT_TRUE(wxFileName::Mkdir(dir));
+        WriteFile(dir + L"/type", type);
+    }
+
+    wxString root, dev, sys;
+    pid_t socat = 0;
+};
+
+TEST(ComPortNumber, AcceptsOnlyComOneToNinetyEight) {
+    const struct {
+        const wchar_t* name;
+        int number;
+    } cases[] = {{L"COM1", 1},  {L"com7", 7}, {L"COM98", 98}, {L"COM99", 0}, {L"COM0", 0}, {L"COM01", 0},
+                 {L"COM", 0},   {L"LPT1", 0}, {L"COM1x", 0},  {L"COM-1", 0}, {L" COM1", 0}, {L"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(ComPortMap::PortNumber(c.name), c.number) << wxString(c.name);
+}
+
+TEST_F(ComPortsTest, EnvironmentWinsOverConfigWhichWinsOverDefault) {
+    const wxString ini = root + L"/config.ini";
+    WriteFile(ini, "Rozliczeniowy=1\n[Porty]\nCOM7=/dev/ttyUSB0\nCOM3=/dev/ttyACM1\nLPT1=/dev/lp0\nCOM200=/x\n");
+    wxSetEnv(L"KELVORRO_COM3", L"/tmp/elsewhere");
+    const ComPortMap ports(ini, dev);
+
+    EXPECT_EQ(ports.PathFor(1), dev + L"/ttyS0");
+    EXPECT_EQ(ports.PathFor(L"COM2"), dev + L"/ttyS1");
+    EXPECT_EQ(ports.PathFor(7), L"/dev/ttyUSB0");
+    EXPECT_EQ(ports.PathFor(3), L"/tmp/elsewhere");
+    EXPECT_TRUE(ports.IsExplicit(7));
+    EXPECT_TRUE(ports.IsExplicit(3));
+    EXPECT_FALSE(ports.IsExplicit(1));
+    EXPECT_EQ(ports.PathFor(99), wxString());
+    EXPECT_EQ(ports.PathFor(L"LPT1"), wxString());
+}
+
+TEST_F(ComPortsTest, MissingConfigFileMeansDefaultsOnly) {
+    const ComPortMap ports(root + L"/no-such.ini", dev);
+    EXPECT_EQ(ports.PathFor(5), dev + L"/ttyS4");
+    EXPECT_FALSE(ports.IsExplicit(5));
+}
+
+TEST_F(ComPortsTest, NoPortsWhenNothingExists) {
+    EXPECT_TRUE(ListSerialPorts(ComPortMap(wxString(), dev), sys).IsEmpty());
+}
+
+// Default nodes count only with a UART behind them; mapped paths only when they
+// are terminals; the list is in port order whatever the source.
+TEST_F(ComPortsTest, ListsDefaultUartsAndMappedTerminals) {
+    const wxString pty = MakePty();
+    ASSERT_TRUE(wxFileName::Exists(pty)) << "socat did not make its pty";
+    ASSERT_EQ(::symlink(pty.fn_str(), (dev + L"/ttyS1").fn_str()), 0);  // COM2: a UART
+    ASSERT_EQ(::symlink(pty.fn_str(), (dev + L"/ttyS2").fn_str()), 0);  // COM3: type 0
+    WriteFile(dev + L"/ttyS3", "");                                      // COM4: plain file
+    FakeUart(1, "4\n");
+    FakeUart(2, "0\n");
+    FakeUart(3, "4\n");
+    wxSetEnv(L"KELVORRO_COM7", pty);                 // mapped pty
+    wxSetEnv(L"KELVORRO_COM5", L"/dev/null");        // a character device, not a terminal
+    wxSetEnv(L"KELVORRO_COM6", root + L"/missing");  // nothing there
+
+    // The fake /sys has no device links, so the pty is recognised by itself.
+    const wxArrayString names = ListSerialPorts(ComPortMap(wxString(), dev), sys);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], L"COM2");
+    EXPECT_EQ(names[1], L"COM7");
+
+    // Against the real sysfs /dev/null is still refused.
+    const wxArrayString real = ListSerialPorts(ComPortMap(wxString(), dev), L"/sys");
+    EXPECT_EQ(real.Index(L"COM5"), wxNOT_FOUND);
+    EXPECT_NE(real.Index(L"COM7"), wxNOT_FOUND);
+}
+
+}  // namespace
