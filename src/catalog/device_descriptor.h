@@ -36,7 +36,14 @@ enum DeviceFlag : uint32_t {
     FLAG_BILET_IGNORED_MODE = 0x1000000,
 };
 
-enum DeviceProtocol : int32_t { PROTO_KELVOR = 0, PROTO_SOLVAR = 1, PROTO_CASH = 2 };
+// PROTO_UNKNOWN: a catalog entry with a protocol name we do not know; it is
+// listed but no reader accepts it.
+enum DeviceProtocol : int32_t {
+    PROTO_UNKNOWN = -1,
+    PROTO_KELVOR = 0,
+    PROTO_SOLVAR = 1,
+    PROTO_CASH = 2,
+};
 
 enum WorkMode : int32_t {
     WORKMODE_NONE = -1,

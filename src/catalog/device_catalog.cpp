@@ -1,0 +1,231 @@
+#include "catalog/device_catalog.h"
+
+#include <rapidjson/document.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zstream.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+using rapidjson::Value;
+
+// The flag bits by the names devices.jz uses; matched exactly.
+const struct {
+    const char* name;
+    uint32_t bit;
+} kFlagNames[] = {
+    {"FLAG_RTSCTS_ONLY", FLAG_RTSCTS_ONLY},
+    {"FLAG_NO_EJ", FLAG_NO_EJ},
+    {"FLAG_NO_FV_PRN", FLAG_NO_FV_PRN},
+    {"FLAG_NO_FV_MF", FLAG_NO_FV_MF},
+    {"FLAG_KWITY_PARKING", FLAG_KWITY_PARKING},
+    {"FLAG_APTEKA", FLAG_APTEKA},
+    {"FLAG_APTEKA_EXT", FLAG_APTEKA_EXT},
+    {"FLAG_HEAD_SEKCJA", FLAG_HEAD_SEKCJA},
+    {"FLAG_ONLY_ACTIVE_TOTALS", FLAG_ONLY_ACTIVE_TOTALS},
+    {"FLAG_KOD_ZEROWANIA", FLAG_KOD_ZEROWANIA},
+    {"FLAG_ALWAYS_8_BIT", FLAG_ALWAYS_8_BIT},
+    {"FLAG_DATA_STARTSTOP", FLAG_DATA_STARTSTOP},
+    {"FLAG_ID_SET2", FLAG_ID_SET2},
+    {"FLAG_FM_1MEG", FLAG_FM_1MEG},
+    {"FLAG_MULTIMODE", FLAG_MULTIMODE},
+    {"FLAG_FREE_IS_ZERO", FLAG_FREE_IS_ZERO},
+    {"FLAG_HOMOL_2015", FLAG_HOMOL_2015},
+    {"FLAG_ENABLE_STOP_BITS", FLAG_ENABLE_STOP_BITS},
+    {"FLAG_BILET_2015", FLAG_BILET_2015},
+    {"FLAG_FM_512K_2015", FLAG_FM_512K_2015},
+    {"FLAG_FM_256K", FLAG_FM_256K},
+    {"FLAG_FM_START_1MEG", FLAG_FM_START_1MEG},
+    {"FLAG_CLOSURE_SHORT_DATE", FLAG_CLOSURE_SHORT_DATE},
+    {"FLAG_RO_SHORT_ELEKTR", FLAG_RO_SHORT_ELEKTR},
+    {"FLAG_BILET_IGNORED_MODE", FLAG_BILET_IGNORED_MODE},
+};
+
+const struct {
+    const char* name;
+    int32_t value;
+} kProtocolNames[] = {
+    {"PROTO_KELVOR", PROTO_KELVOR},
+    {"PROTO_SOLVAR", PROTO_SOLVAR},
+    {"PROTO_CASH", PROTO_CASH},
+}, kWorkModeNames[] = {
+    {"WORKMODE_STANDARD", WORKMODE_STANDARD},
+    {"WORKMODE_PHARMACY", WORKMODE_PHARMACY},
+    {"WORKMODE_TAXFREE", WORKMODE_TAXFREE},
+    {"WORKMODE_BILET", WORKMODE_BILET},
+};
+
+std::string Bytes(const Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+wxString Text(const Value& v) { return wxString::FromUTF8(v.GetString(), v.GetStringLength()); }
+
+// The member name of v if it is present and a string, else null.
+const Value* StringMember(const Value& v, const char* name) {
+    const auto it = v.FindMember(name);
+    return it != v.MemberEnd() && it->value.IsString() ? &it->value : nullptr;
+}
+
+const Value* ArrayMember(const Value& v, const char* name) {
+    const auto it = v.FindMember(name);
+    return it != v.MemberEnd() && it->value.IsArray() ? &it->value : nullptr;
+}
+
+template <size_t N, typename T>
+int32_t Lookup(const T (&table)[N], const Value& name, int32_t unknown) {
+    const std::string s = Bytes(name);
+    for (const auto& row : table)
+        if (s == row.name) return row.value;
+    return unknown;
+}
+
+uint32_t FlagBits(const Value& flags) {
+    uint32_t bits = 0;
+    for (const Value& name : flags.GetArray()) {
+        if (!name.IsString()) continue;
+        const std::string s = Bytes(name);
+        for (const auto& row : kFlagNames)
+            if (s == row.name) bits |= row.bit;
+    }
+    return bits;
+}
+
+// Parses the NUL-terminated text of ReadCatalogFile as one JSON object. The
+// iterative parser keeps deep nesting off the call stack; a raw NUL byte is
+// never valid JSON and would otherwise end the text early.
+bool ParseObject(const std::vector<char>& text, rapidjson::Document& doc) {
+    const size_t length = text.size() - 1;
+    if (std::memchr(text.data(), '\0', length) != nullptr) return false;
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
+                                                                                     length);
+    return !doc.HasParseError() && doc.IsObject();
+}
+
+// Appends the descriptors of one device entry (one per connection) to list;
+// an entry lacking a required member, or of the wrong type, adds nothing.
+void AddDevice(const Value& device, std::vector<DeviceDescriptor>& list) {
+    if (!device.IsObject()) return;
+    const Value* className = StringMember(device, "className");
+    const Value* devName = StringMember(device, "devName");
+    const Value* connections = ArrayMember(device, "connections");
+    const Value* protocol = StringMember(device, "protocolType");
+    if (!className || !devName || !connections || !protocol) return;
+
+    DeviceDescriptor d;
+    d.className = Text(*className);
+    d.devName = Text(*devName);
+    d.protocol = Lookup(kProtocolNames, *protocol, PROTO_UNKNOWN);
+    if (const Value* mode = StringMember(device, "reqMode"))
+        d.workMode = Lookup(kWorkModeNames, *mode, WORKMODE_NONE);
+    if (const Value* flags = ArrayMember(device, "flags")) d.flags = FlagBits(*flags);
+
+    for (const Value& conn : connections->GetArray()) {
+        if (!conn.IsObject()) continue;
+        const Value* kind = StringMember(conn, "connection");
+        if (!kind) continue;
+        const auto params = conn.FindMember("defParams");
+        const bool hasParams = params != conn.MemberEnd();
+        if (hasParams && !params->value.IsString()) continue;
+        list.push_back(d);
+        list.back().connection = Text(*kind);
+        if (hasParams) list.back().connectionParams = Text(params->value);
+    }
+}
+
+}  // namespace
+
+bool DeviceCatalog::ReadCatalogFile(const wxString& fileName, std::vector<char>& out) {
+    out.clear();
+    if (!wxZlibInputStream::CanHandleGZip()) return false;
+    wxLogNull quiet;  // failures are the caller's to report, not wx's log window's
+    wxFileInputStream file(fileName);
+    if (!file.IsOk()) return false;
+    wxZlibInputStream gz(file, wxZLIB_GZIP);
+    if (!gz.IsOk()) return false;
+
+    out.reserve(128000);
+    char block[4096];
+    for (;;) {
+        gz.Read(block, sizeof block);
+        const size_t n = gz.LastRead();
+        if (out.size() + n > kMaxDocumentSize) break;
+        out.insert(out.end(), block, block + n);
+        if (n < sizeof block) {
+            // Only a clean end of the gzip stream counts: a truncated or damaged
+            // stream (bad data, CRC or length) is not a catalog.
+            if (gz.GetLastError() == wxSTREAM_EOF && !out.empty()) {
+                out.push_back('\0');
+                out.shrink_to_fit();
+                return true;
+            }
+            break;
+        }
+    }
+    out.clear();
+    out.shrink_to_fit();
+    return false;
+}
+
+bool DeviceCatalog::LoadDeviceCatalog(const wxString& path) {
+    std::vector<char> text;
+    rapidjson::Document doc;
+    if (!ReadCatalogFile(path, text) || !ParseObject(text, doc)) return false;
+    const Value* groups = ArrayMember(doc, "catalog");
+    if (!groups) return false;
+
+    CatalogMap loaded;
+    for (const Value& group : groups->GetArray()) {
+        if (!group.IsObject()) continue;
+        const Value* type = StringMember(group, "type");
+        const Value* devices = ArrayMember(group, "devices");
+        if (!type || !devices) continue;
+        std::vector<DeviceDescriptor> entries;
+        for (const Value& device : devices->GetArray()) AddDevice(device, entries);
+        if (entries.empty()) continue;
+        auto& list = loaded[Bytes(*type)];
+        list.insert(list.end(), entries.begin(), entries.end());
+    }
+    catalog.swap(loaded);
+    return true;
+}
+
+bool DeviceCatalog::LoadCapabilities(const wxString& path) {
+    std::vector<char> text;
+    rapidjson::Document doc;
+    if (!ReadCatalogFile(path, text) || !ParseObject(text, doc)) return false;
+    const Value* version = StringMember(doc, "version");
+    const Value* brand = StringMember(doc, "brand");
+    const auto devices = doc.FindMember("devices");
+    if (!version || !brand || devices == doc.MemberEnd()) return false;
+
+    versionText = Text(*version);
+    brandText = Text(*brand);
+    enabledClasses.clear();
+    if (devices->value.IsArray())
+        for (const Value& name : devices->value.GetArray())
+            if (name.IsString()) enabledClasses.push_back(Bytes(name));
+    return true;
+}
+
+wxArrayString DeviceCatalog::BuildDeviceList() {
+    std::vector<const DeviceDescriptor*> all;
+    for (const auto& group : catalog)
+        for (const DeviceDescriptor& d : group.second) all.push_back(&d);
+    std::stable_sort(all.begin(), all.end(), [](const DeviceDescriptor* a, const DeviceDescriptor* b) {
+        return a->devName.compare(b->devName) < 0;
+    });
+
+    const std::set<std::string> enabled(enabledClasses.begin(), enabledClasses.end());
+    availableDevices.clear();
+    for (const DeviceDescriptor* d : all)
+        if (enabled.count(d->className.utf8_string()) != 0) availableDevices.push_back(*d);
+
+    wxArrayString names;
+    std::set<wxString> seen;  // names folded to lower case
+    for (const DeviceDescriptor& d : availableDevices)
+        if (seen.insert(d.devName.Lower()).second) names.Add(d.devName);
+    return names;
+}
