@@ -70,8 +70,15 @@ void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
 void AddMarker(wxArrayString& lines) { lines.Add(kMarkerText); }
 
 void RemoveMarkers(wxArrayString& lines) {
-    for (size_t i = lines.size(); i-- > 1;)
-        if (IsMarker(lines[i])) lines.RemoveAt(i);
+    // One compacting pass: removing one by one would move the tail once per
+    // marker, and a long detailed report holds one marker per daily report.
+    size_t kept = lines.empty() ? 0 : 1;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (IsMarker(lines[i])) continue;
+        if (kept != i) lines[kept] = lines[i];
+        ++kept;
+    }
+    if (lines.size() > kept) lines.RemoveAt(kept, lines.size() - kept);
 }
 
 int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
