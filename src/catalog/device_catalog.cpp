@@ -1,13 +1,17 @@
 #include "catalog/device_catalog.h"
 
-#include <rapidjson/document.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
 #include <wx/zstream.h>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
-#include <cstring>
 #include <set>
+#include <string>
+
+#include "catalog/json_text.h"
 
 namespace {
 
@@ -93,15 +97,9 @@ uint32_t FlagBits(const Value& flags) {
     return bits;
 }
 
-// Parses the NUL-terminated text of ReadCatalogFile as one JSON object. The
-// iterative parser keeps deep nesting off the call stack; a raw NUL byte is
-// never valid JSON and would otherwise end the text early.
+// The text of ReadCatalogFile without its closing NUL.
 bool ParseObject(const std::vector<char>& text, rapidjson::Document& doc) {
-    const size_t length = text.size() - 1;
-    if (std::memchr(text.data(), '\0', length) != nullptr) return false;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
-                                                                                     length);
-    return !doc.HasParseError() && doc.IsObject();
+    return ParseJsonObject(text.data(), text.size() - 1, doc);
 }
 
 // Appends the descriptors of one device entry (one per connection) to list;
@@ -133,6 +131,17 @@ void AddDevice(const Value& device, std::vector<DeviceDescriptor>& list) {
         list.back().connection = Text(*kind);
         if (hasParams) list.back().connectionParams = Text(params->value);
     }
+}
+
+// Lower case by Unicode rules whatever the process locale: with LANG unset
+// the C locale folds only ASCII, and "ŁÓDŹ" must still meet "łódź".
+std::wstring FoldCase(const wxString& s) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    std::wstring folded = s.ToStdWstring();
+    for (wchar_t& c : folded)
+        c = utf8 ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), utf8))
+                 : static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+    return folded;
 }
 
 }  // namespace
@@ -224,8 +233,8 @@ wxArrayString DeviceCatalog::BuildDeviceList() {
         if (enabled.count(d->className.utf8_string()) != 0) availableDevices.push_back(*d);
 
     wxArrayString names;
-    std::set<wxString> seen;  // names folded to lower case
+    std::set<std::wstring> seen;
     for (const DeviceDescriptor& d : availableDevices)
-        if (seen.insert(d.devName.Lower()).second) names.Add(d.devName);
+        if (seen.insert(FoldCase(d.devName)).second) names.Add(d.devName);
     return names;
 }

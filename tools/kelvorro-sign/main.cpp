@@ -1,13 +1,12 @@
 // kelvorro-sign: makes the catalog signing key, packs catalog JSON into .jz
 // files, signs them and emits the public key for the program's build.
-#include <rapidjson/document.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "catalog/json_text.h"
 #include "catalog/signing.h"
 
 namespace {
@@ -56,9 +55,7 @@ int Pack(const std::string& inPath, const std::string& outPath) {
     Bytes json;
     if (!ReadWholeFile(inPath, json)) return Fail("cannot read " + inPath);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(reinterpret_cast<const char*>(json.data()),
-                                                    json.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    if (!ParseJsonObject(reinterpret_cast<const char*>(json.data()), json.size(), doc))
         return Fail(inPath + ": not a JSON object (error at offset " +
                     std::to_string(doc.GetErrorOffset()) + ")");
     const Bytes gz = GzipCompress(json);
