@@ -170,28 +170,40 @@ void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
 wxString BcdText(const uint8_t* value, int decimals, int len) {
     char buf[BcdTextSize(kMaxLen)];
     bcd_to_text(buf, value, decimals, len);
-    // bcd_to_text writes only ASCII digits, a sign and the separator.
-    return wxString::FromAscii(buf);
+    // Only ASCII digits, a sign and the separator: widened byte by byte, which
+    // is much cheaper than a conversion through the ASCII converter.
+    wchar_t wide[BcdTextSize(kMaxLen)];
+    size_t n = 0;
+    for (; buf[n]; ++n) wide[n] = static_cast<unsigned char>(buf[n]);
+    return wxString(wide, n);
 }
 
 void bcd_add(uint8_t* a, const uint8_t* b, int len) {
     if (!IsArithWidth(len)) return;
-    Digits x = Unpack(a, len);
-    const Digits y = Unpack(b, len);
     int carry = 0;
-    for (int i = x.n - 1; i >= 0; --i) {
-        const int v = x.d[i] + y.d[i] + carry;
-        carry = v >= 10;
-        x.d[i] = static_cast<uint8_t>(v % 10);
+    for (int i = len - 1; i >= 0; --i) {
+        int lo = Nibble(a[i] & 0x0F) + Nibble(b[i] & 0x0F) + carry;
+        carry = lo >= 10;
+        if (carry) lo -= 10;
+        int hi = Nibble(a[i] >> 4) + Nibble(b[i] >> 4) + carry;
+        carry = hi >= 10;
+        if (carry) hi -= 10;
+        a[i] = static_cast<uint8_t>(hi << 4 | lo);
     }
-    Pack(x, a);
 }
 
 void bcd_sub(uint8_t* a, const uint8_t* b, int len) {
     if (!IsArithWidth(len)) return;
-    Digits x = Unpack(a, len);
-    SubInPlace(x, Unpack(b, len));
-    Pack(x, a);
+    int borrow = 0;
+    for (int i = len - 1; i >= 0; --i) {
+        int lo = Nibble(a[i] & 0x0F) - Nibble(b[i] & 0x0F) - borrow;
+        borrow = lo < 0;
+        if (borrow) lo += 10;
+        int hi = Nibble(a[i] >> 4) - Nibble(b[i] >> 4) - borrow;
+        borrow = hi < 0;
+        if (borrow) hi += 10;
+        a[i] = static_cast<uint8_t>(hi << 4 | lo);
+    }
 }
 
 void bcd_neg(uint8_t* a, int len) {

@@ -124,14 +124,46 @@ void FMDateTime::EndOfDay() {
     ToSeconds();
 }
 
+namespace {
+// Zero-padded decimal digits of v into out; v is never negative in a date.
+void PutNumber(wchar_t*& out, int v, int width) {
+    wchar_t digits[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u : static_cast<unsigned>(v);
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + u % 10);
+        u /= 10;
+    } while (u && n < 12);
+    for (int i = n; i < width; ++i) *out++ = L'0';
+    while (n) *out++ = digits[--n];
+}
+}  // namespace
+
+// Hand-formatted: reports print several dates per daily report.
 wxString FMDateTime::FormatDate() const {
-    return wxString::Format(L"%04d-%02d-%02d", year + 1900, month + 1, day);
+    wchar_t buf[40], *p = buf;
+    PutNumber(p, year + 1900, 4);
+    *p++ = L'-';
+    PutNumber(p, month + 1, 2);
+    *p++ = L'-';
+    PutNumber(p, day, 2);
+    return wxString(buf, static_cast<size_t>(p - buf));
 }
 
 wxString FMDateTime::FormatTime() const {
-    return wxString::Format(L"%02d:%02d:%02d", hour, minute, second);
+    wchar_t buf[40], *p = buf;
+    PutNumber(p, hour, 2);
+    *p++ = L':';
+    PutNumber(p, minute, 2);
+    *p++ = L':';
+    PutNumber(p, second, 2);
+    return wxString(buf, static_cast<size_t>(p - buf));
 }
 
 wxString FMDateTime::FormatHourMinute() const {
-    return wxString::Format(L"%02d:%02d", hour, minute);
+    wchar_t buf[40], *p = buf;
+    PutNumber(p, hour, 2);
+    *p++ = L':';
+    PutNumber(p, minute, 2);
+    return wxString(buf, static_cast<size_t>(p - buf));
 }

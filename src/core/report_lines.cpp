@@ -10,8 +10,13 @@ bool IsMarker(const wxString& line) { return line.Contains(kMarkerText); }
 
 wxString LabelValue(const wxString& label, const wxString& value, int width) {
     const int used = static_cast<int>(label.length() + value.length());
-    if (used < width) return label + Spaces(width - used) + value;
-    return label + L" " + value;
+    const size_t gap = used < width ? static_cast<size_t>(width - used) : 1;
+    wxString line;
+    line.reserve(label.length() + gap + value.length());
+    line += label;
+    line.append(gap, L' ');
+    line += value;
+    return line;
 }
 
 wxString CentreTo(const wxString& text, int width) {
@@ -44,11 +49,18 @@ void AppendLines(wxArrayString& dst, const wxArrayString& src) {
     for (const wxString& line : src) dst.Add(line);
 }
 
+void AddTaken(wxArrayString& lines, wxString& line) {
+    // wxArrayString can only copy into a slot; swapping into an empty one
+    // hands the buffer over instead.
+    lines.Add(wxString());
+    lines.Last().swap(line);
+}
+
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
                         int maxWidth) {
-    const wxString line = LabelValue(label, value, ReportLineWidth);
+    wxString line = LabelValue(label, value, ReportLineWidth);
     if (static_cast<int>(line.length()) <= maxWidth) {
-        lines.Add(line);
+        AddTaken(lines, line);
         return;
     }
     lines.Add(LabelValue(label, wxString(), ReportLineWidth));

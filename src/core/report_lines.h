@@ -19,6 +19,8 @@ wxString LetterSpace(const wxString& text);
 wxString SeparatorLine();
 
 void AppendLines(wxArrayString& dst, const wxArrayString& src);
+// Adds a line without copying its characters (line is left empty).
+void AddTaken(wxArrayString& lines, wxString& line);
 // Label and value on one line when it fits maxWidth, else the label padded to
 // 40 and the value right-aligned in 40 on the next line.
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,

@@ -8,5 +8,11 @@
 // A user-interface text, looked up in the message catalog (xgettext keyword TR).
 #define TR(s) wxGetTranslation(wxString::FromUTF8(s))
 
-// A Polish text that is never translated (report lines, file contents).
-#define PL(s) wxString::FromUTF8(s)
+// A Polish text that is never translated (report lines, file contents). Each
+// use converts its literal once: reports repeat the same labels many
+// thousand times.
+#define PL(s)                                                   \
+    ([]() -> const wxString& {                                  \
+        static const wxString converted = wxString::FromUTF8(s); \
+        return converted;                                       \
+    }())
