@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "catalog/json_text.h"
 
@@ -102,15 +103,32 @@ bool ParseObject(const std::vector<char>& text, rapidjson::Document& doc) {
     return ParseJsonObject(text.data(), text.size() - 1, doc);
 }
 
+// What a devices.jz may expand to: one descriptor per connection repeats the
+// device's texts, so a small document could otherwise ask for gigabytes.
+struct Budget {
+    size_t entries = DeviceCatalog::kMaxEntries;
+    size_t textBytes = DeviceCatalog::kMaxEntryText;
+
+    bool Take(const DeviceDescriptor& d) {
+        const size_t text = d.devName.length() + d.className.length() + d.connection.length() +
+                            d.connectionParams.length();
+        if (entries == 0 || text > textBytes) return false;
+        --entries;
+        textBytes -= text;
+        return true;
+    }
+};
+
 // Appends the descriptors of one device entry (one per connection) to list;
 // an entry lacking a required member, or of the wrong type, adds nothing.
-void AddDevice(const Value& device, std::vector<DeviceDescriptor>& list) {
-    if (!device.IsObject()) return;
+// False when the catalog outgrows the budget.
+bool AddDevice(const Value& device, std::vector<DeviceDescriptor>& list, Budget& budget) {
+    if (!device.IsObject()) return true;
     const Value* className = StringMember(device, "className");
     const Value* devName = StringMember(device, "devName");
     const Value* connections = ArrayMember(device, "connections");
     const Value* protocol = StringMember(device, "protocolType");
-    if (!className || !devName || !connections || !protocol) return;
+    if (!className || !devName || !connections || !protocol) return true;
 
     DeviceDescriptor d;
     d.className = Text(*className);
@@ -127,10 +145,13 @@ void AddDevice(const Value& device, std::vector<DeviceDescriptor>& list) {
         const auto params = conn.FindMember("defParams");
         const bool hasParams = params != conn.MemberEnd();
         if (hasParams && !params->value.IsString()) continue;
-        list.push_back(d);
-        list.back().connection = Text(*kind);
-        if (hasParams) list.back().connectionParams = Text(params->value);
+        DeviceDescriptor entry = d;
+        entry.connection = Text(*kind);
+        if (hasParams) entry.connectionParams = Text(params->value);
+        if (!budget.Take(entry)) return false;
+        list.push_back(std::move(entry));
     }
+    return true;
 }
 
 // Lower case by Unicode rules whatever the process locale: with LANG unset
@@ -186,13 +207,15 @@ bool DeviceCatalog::LoadDeviceCatalog(const wxString& path) {
     if (!groups) return false;
 
     CatalogMap loaded;
+    Budget budget;
     for (const Value& group : groups->GetArray()) {
         if (!group.IsObject()) continue;
         const Value* type = StringMember(group, "type");
         const Value* devices = ArrayMember(group, "devices");
         if (!type || !devices) continue;
         std::vector<DeviceDescriptor> entries;
-        for (const Value& device : devices->GetArray()) AddDevice(device, entries);
+        for (const Value& device : devices->GetArray())
+            if (!AddDevice(device, entries, budget)) return false;
         if (entries.empty()) continue;
         auto& list = loaded[Bytes(*type)];
         list.insert(list.end(), entries.begin(), entries.end());

@@ -15,6 +15,10 @@ class DeviceCatalog {
 public:
     // Largest decompressed document accepted; a real catalog is a few kB.
     static constexpr size_t kMaxDocumentSize = 16 * 1024 * 1024;
+    // Most descriptors devices.jz may yield, and most characters of text in
+    // them all; a catalog beyond either is refused rather than expanded.
+    static constexpr size_t kMaxEntries = 100000;
+    static constexpr size_t kMaxEntryText = 16 * 1024 * 1024;
 
     CatalogMap catalog;                        // devices.jz, by catalog type name
     std::vector<std::string> enabledClasses;   // caps.jz "devices", file order
@@ -28,8 +32,10 @@ public:
     static bool ReadCatalogFile(const wxString& fileName, std::vector<char>& out);
 
     // Replaces catalog with the content of devices.jz at path. Fails when the
-    // file cannot be read, is not a JSON object or has no "catalog" array; groups,
-    // devices and connections with missing or mistyped members are skipped.
+    // file cannot be read, is not a JSON object, has no "catalog" array or yields
+    // more than the limits above; groups, devices and connections with missing
+    // or mistyped members are skipped, and an unknown "protocolType" gives
+    // PROTO_UNKNOWN (listed, but no reader takes it).
     bool LoadDeviceCatalog(const wxString& path);
 
     // Replaces versionText, brandText and enabledClasses from caps.jz at path.

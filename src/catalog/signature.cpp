@@ -22,7 +22,7 @@ SignatureCheck ReadSignature(const wxString& path, std::vector<unsigned char>& s
     if (!f || fstat(fileno(f.get()), &st) != 0) return SignatureCheck::SignatureUnreadable;
     if (st.st_size > kMaxSignatureFileSize) return SignatureCheck::SignatureTooLarge;
     sig.resize(static_cast<size_t>(st.st_size));
-    if (std::fread(sig.data(), 1, sig.size(), f.get()) != sig.size())
+    if (!sig.empty() && std::fread(sig.data(), 1, sig.size(), f.get()) != sig.size())
         return SignatureCheck::SignatureUnreadable;
     return SignatureCheck::Valid;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 
 TempDir::TempDir() {
@@ -18,7 +19,15 @@ TempDir::~TempDir() {
 }
 
 wxString TempDir::Write(const std::string& name, const Bytes& data) const {
-    EXPECT_TRUE(WriteWholeFile(Path(name), data)) << Path(name);
+    // Plain writes: throw-away files need no fsync.
+    FILE* f = std::fopen(Path(name).c_str(), "wb");
+    EXPECT_TRUE(f != nullptr) << Path(name);
+    if (f != nullptr) {
+        if (!data.empty()) {
+            EXPECT_EQ(data.size(), std::fwrite(data.data(), 1, data.size(), f));
+        }
+        EXPECT_EQ(0, std::fclose(f));
+    }
     return WxPath(name);
 }
 

@@ -149,6 +149,25 @@ TEST(DeviceCatalog, FailedLoadKeepsThePreviousCatalog) {
     EXPECT_EQ(1u, cat.catalog.at("g").size());
 }
 
+// One device with n connections: the document stays small, its descriptors not.
+std::string Fanout(size_t n, const std::string& name) {
+    std::string conns;
+    for (size_t i = 0; i < n; ++i) conns += std::string(i ? "," : "") + R"({"connection":"R"})";
+    return Group(R"({"className":"C","devName":")" + name +
+                 R"(","protocolType":"PROTO_CASH","connections":[)" + conns + "]}");
+}
+
+TEST(DeviceCatalog, ExpansionBeyondTheLimitsIsRefused) {
+    TempDir dir;
+    DeviceCatalog cat;
+    EXPECT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("a.jz", Fanout(DeviceCatalog::kMaxEntries, "D"))));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("b.jz", Fanout(DeviceCatalog::kMaxEntries + 1, "D"))));
+    const std::string longName(1024 * 1024, 'N');
+    const size_t fits = DeviceCatalog::kMaxEntryText / (longName.size() + 3);
+    EXPECT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("c.jz", Fanout(fits, longName))));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("d.jz", Fanout(fits + 1, longName))));
+}
+
 struct CapsCase {
     const char* what;
     std::string json;
