@@ -1,0 +1,210 @@
+#include "kelvorro_main_dialog.h"
+
+#include "catalog/signature.h"
+#include "connection_params.h"
+#include "core/com_ports.h"
+#include "core/ui_text.h"
+#include "icons_data.h"
+#include "messages.h"
+#include "settings.h"
+#include "version_label.h"
+
+#include <wx/bitmap.h>
+#include <wx/cmndata.h>
+#include <wx/filefn.h>
+#include <wx/iconbndl.h>
+#include <wx/valnum.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kExitBadSignature = 18;
+constexpr int kExitBadCatalog = 19;
+constexpr int kMinTcpPort = 1;
+constexpr int kMaxTcpPort = 65535;
+
+void SetEnabled(wxRadioBox* radio, int item, bool enable, bool show) {
+    radio->Show(item, show);
+    radio->Enable(item, enable);
+}
+
+}  // namespace
+
+KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID_MAIN_DIALOG, TR("KELVOR RKT")) {
+    saveDirectory = wxGetCwd();
+    settingsPath = SettingsFilePath();
+    LoadIcons();
+
+    printData = std::make_unique<wxPrintData>();
+    printData->SetPaperId(wxPAPER_A4);
+    pageSetupData = std::make_unique<wxPageSetupDialogData>(*printData);
+    pageSetupData->SetMarginTopLeft(wxPoint(15, 15));
+    pageSetupData->SetMarginBottomRight(wxPoint(15, 15));
+
+    tcpPortSpin->SetRange(kMinTcpPort, kMaxTcpPort);
+    tcpPortSpin->SetValue(1000);
+    portValue = 1000;
+    tcpPortText->ChangeValue(L"1000");
+    wxIntegerValidator<int> portValidator(&portValue);
+    portValidator.SetRange(kMinTcpPort, kMaxTcpPort);
+    tcpPortText->SetValidator(portValidator);
+}
+
+KelvorROMainDialog::~KelvorROMainDialog() = default;
+
+void KelvorROMainDialog::LoadIcons() {
+    wxIconBundle icons;
+    for (const wxBitmap& bitmap : {wxBITMAP_PNG_FROM_DATA(frameicon), wxBITMAP_PNG_FROM_DATA(aaaaaaaaa)}) {
+        if (!bitmap.IsOk()) continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(bitmap);
+        icons.AddIcon(icon);
+    }
+    if (!icons.IsEmpty()) SetIcons(icons);
+}
+
+wxArrayString KelvorROMainDialog::EnumerateSerialPorts() const {
+    return ListSerialPorts(ComPortMap(settingsPath));
+}
+
+wxString KelvorROMainDialog::ComposeVersionLabel(const wxString& versionText) const {
+    return ::ComposeVersionLabel(versionText);
+}
+
+void KelvorROMainDialog::LoadSettings() {
+    const ShellSettings settings = ReadSettingsFile(settingsPath);
+    settlementEnabled = settings.settlementEnabled;
+    extendedHeader = settings.extendedHeader;
+}
+
+bool KelvorROMainDialog::IsAddressValid() const { return IsIPv4HostValid(ipText->GetValue()); }
+
+void KelvorROMainDialog::BuildConnectionParams(DeviceDescriptor& descriptor) const {
+    if (descriptor.connection == L"RS232") {
+        SerialSelection serial;
+        serial.port = portChoice->GetStringSelection();
+        serial.speed = speedChoice->GetStringSelection();
+        serial.dataBits = dataBitsChoice->GetStringSelection();
+        serial.parityIndex = parityChoice->GetSelection();
+        serial.stopBits = stopBitsChoice->GetStringSelection();
+        serial.flowIndex = flowChoice->GetSelection();
+        descriptor.connectionParams = ComposeSerialParams(serial);
+    } else if (descriptor.connection == L"TCP/IP") {
+        descriptor.connectionParams = ComposeTcpParams(ipText->GetValue(), tcpPortSpin->GetValue());
+    }
+}
+
+ControlInputs KelvorROMainDialog::CollectControlInputs() const {
+    ControlInputs in;
+    in.devices = &deviceCatalog.availableDevices;
+    in.deviceName = deviceChoice->GetStringSelection();
+    in.currentConnection = connectionChoice->GetStringSelection();
+    in.reportKind = reportKindRadio->GetSelection();
+    in.dataState = dataState;
+    in.settlementEnabled = settlementEnabled;
+    // No reader exists until the read and load commands make one.
+    in.hasReader = false;
+    return in;
+}
+
+void KelvorROMainDialog::ApplyControlStates(const ControlStates& s) {
+    switch (s.settlementItem) {
+        case SettlementItem::Hidden: SetEnabled(reportKindRadio, kReportSettlement, false, false); break;
+        case SettlementItem::Enabled: SetEnabled(reportKindRadio, kReportSettlement, true, true); break;
+        case SettlementItem::Disabled: SetEnabled(reportKindRadio, kReportSettlement, false, true); break;
+    }
+    if (reportKindRadio->GetSelection() != s.reportKind) reportKindRadio->SetSelection(s.reportKind);
+    reportPanel->Enable(s.reportPanel);
+    outputPanel->Enable(s.outputPanel);
+    datesPanel->Enable(s.datesPanel);
+    numbersPanel->Enable(s.numbersPanel);
+    detailedCheck->Enable(s.detailedCheck);
+
+    connectionChoice->Set(s.connections);
+    if (s.connectionIndex >= 0) connectionChoice->SetSelection(s.connectionIndex);
+    if (s.protocolMatched) protocolText->ChangeValue(s.protocolText);
+
+    serialPanel->Enable(s.serialPanel);
+    tcpPanel->Enable(s.tcpPanel);
+    if (s.serialPanel) {
+        parityChoice->Enable();
+        flowChoice->Enable();
+        stopBitsChoice->Enable(s.stopBitsEnabled);
+        stopBitsChoice->SetStringSelection(L"1");
+        dataBitsChoice->Enable(s.dataBitsEnabled);
+        if (s.forceEightBits) dataBitsChoice->SetStringSelection(L"8");
+    }
+}
+
+void KelvorROMainDialog::RefreshControls() { ApplyControlStates(ComputeControlStates(CollectControlInputs())); }
+
+void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
+    for (const wxString& port : EnumerateSerialPorts()) portChoice->Append(port);
+    if (!portChoice->IsEmpty()) portChoice->SetSelection(0);
+
+    // Nothing from the catalog is used before both files passed their checks;
+    // caps.jz is not even looked at when devices.jz fails.
+    if (VerifyCatalogSignature(L"devices.jz", L"devices.sign") != SignatureCheck::Valid ||
+        VerifyCatalogSignature(L"caps.jz", L"caps.sign") != SignatureCheck::Valid)
+        ShowFatalAndExit(TR("Błąd krytyczny instalacji - niepoprawne podpisy cyfrowe plików instalacji. "
+                            "Prosimy zainstalować aplikację ponownie."),
+                         kExitBadSignature);
+    if (!deviceCatalog.LoadDeviceCatalog(L"devices.jz") || !deviceCatalog.LoadCapabilities(L"caps.jz"))
+        ShowFatalAndExit(TR("Błąd krytyczny instalacji - niepoprawne pliki danych aplikacji. "
+                            "Prosimy zainstalować aplikację ponownie."),
+                         kExitBadCatalog);
+
+    for (const wxString& name : deviceCatalog.BuildDeviceList()) deviceChoice->Append(name);
+    if (deviceCatalog.brandText.empty()) deviceCatalog.brandText = L"KELVOR";
+    SetTitle(deviceCatalog.brandText + L" RKT");
+    versionLabel->SetLabel(ComposeVersionLabel(deviceCatalog.versionText));
+    LoadSettings();
+    if (deviceChoice->GetCount() > 0) deviceChoice->SetSelection(0);
+    RefreshControls();
+    // The default handler moves the validators' values into the controls.
+    event.Skip();
+}
+
+void KelvorROMainDialog::GlueSpinButton() {
+    const wxRect text = tcpPortText->GetRect();
+    // GTK cannot draw a spin button below its own minimum height.
+    const int height = std::max(text.height, tcpPortSpin->GetBestSize().y);
+    tcpPortSpin->SetSize(text.GetRight() + 1 + 2, text.y, wxDefaultCoord, height);
+}
+
+void KelvorROMainDialog::OnSize(wxSizeEvent& event) {
+    Layout();
+    tcpPanel->Layout();
+    GlueSpinButton();
+    event.Skip(false);
+}
+
+void KelvorROMainDialog::OnDeviceChoice(wxCommandEvent&) { RefreshControls(); }
+
+void KelvorROMainDialog::OnConnectionChoice(wxCommandEvent&) { RefreshControls(); }
+
+void KelvorROMainDialog::OnReportKind(wxCommandEvent&) { RefreshControls(); }
+
+void KelvorROMainDialog::OnPortText(wxCommandEvent&) {
+    // Text that is no number (such as an empty field) leaves the spin button as it was.
+    long value = 0;
+    if (!tcpPortText->GetValue().ToLong(&value, 10)) return;
+    tcpPortSpin->SetValue(int(std::clamp<long>(value, kMinTcpPort, kMaxTcpPort)));
+}
+
+void KelvorROMainDialog::OnPortSpin(wxSpinEvent&) {
+    tcpPortText->ChangeValue(wxString::Format(L"%d", tcpPortSpin->GetValue()));
+}
+
+void KelvorROMainDialog::OnCloseButton(wxCommandEvent&) { Close(false); }
+
+void KelvorROMainDialog::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !AskQuestion(this, TR("Czy zamknąć aplikację?"))) {
+        event.Veto();
+        return;
+    }
+    printData.reset();
+    pageSetupData.reset();
+    Destroy();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The main dialog's behaviour over the layout of MainDialog: start-up checks
+// of the catalog, the device and connection choices, and closing.
+#include "catalog/device_catalog.h"
+#include "catalog/device_descriptor.h"
+#include "control_states.h"
+#include "main_dialog.h"
+
+#include <wx/arrstr.h>
+
+#include <memory>
+
+class wxPrintData;
+class wxPageSetupDialogData;
+
+class KelvorROMainDialog : public MainDialog {
+public:
+    explicit KelvorROMainDialog(wxWindow* parent);
+    ~KelvorROMainDialog() override;
+
+    // The names of the serial ports that exist, "COM1" upwards.
+    wxArrayString EnumerateSerialPorts() const;
+    // Brings the choices, the parameter panels and the report and output
+    // sections in line with the catalog, the selections and the data held.
+    void RefreshControls();
+    // Whether the text of the IP field names an IPv4 host.
+    bool IsAddressValid() const;
+    // Puts the user's connection settings into the descriptor's parameter string.
+    void BuildConnectionParams(DeviceDescriptor& descriptor) const;
+    // The version label text for a catalog version text.
+    wxString ComposeVersionLabel(const wxString& versionText) const;
+    // Reads config.ini into settlementEnabled and extendedHeader.
+    void LoadSettings();
+
+protected:
+    void OnClose(wxCloseEvent& event) override;
+    void OnInitDialog(wxInitDialogEvent& event) override;
+    void OnSize(wxSizeEvent& event) override;
+    void OnDeviceChoice(wxCommandEvent& event) override;
+    void OnConnectionChoice(wxCommandEvent& event) override;
+    void OnPortText(wxCommandEvent& event) override;
+    void OnPortSpin(wxSpinEvent& event) override;
+    void OnReportKind(wxCommandEvent& event) override;
+    void OnCloseButton(wxCommandEvent& event) override;
+
+    int portValue = 1000;
+    wxString saveDirectory;
+    std::unique_ptr<wxPrintData> printData;
+    std::unique_ptr<wxPageSetupDialogData> pageSetupData;
+    bool settlementEnabled = false;
+    bool extendedHeader = false;
+
+    int dataState = 0;
+    wxArrayString reportLines;
+    wxString documentLabel;
+
+    // The catalog members (availableDevices, catalog, enabledClasses,
+    // versionText, brandText) live in the catalog object.
+    DeviceCatalog deviceCatalog;
+
+    // config.ini beside the program file; also where [Porty] maps COM names.
+    wxString settingsPath;
+
+private:
+    void LoadIcons();
+    void GlueSpinButton();
+    ControlInputs CollectControlInputs() const;
+    void ApplyControlStates(const ControlStates& states);
+};

@@ -1,0 +1,36 @@
+#include "messages.h"
+
+#include "core/ui_text.h"
+
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int Show(wxWindow* parent, const wxString& text, const wxString& title, long style) {
+    wxMessageDialog dialog(parent, text, title, style);
+    return dialog.ShowModal();
+}
+
+}  // namespace
+
+void ShowError(wxWindow* parent, const wxString& text) {
+    Show(parent, text, TR("Błąd"), wxOK | wxICON_ERROR);
+}
+
+void ShowInformation(wxWindow* parent, const wxString& text) {
+    Show(parent, text, TR("Informacja"), wxOK | wxICON_INFORMATION);
+}
+
+bool AskQuestion(wxWindow* parent, const wxString& text) {
+    return Show(parent, text, TR("Pytanie"), wxYES_NO | wxICON_QUESTION) == wxID_YES;
+}
+
+void ShowFatalAndExit(const wxString& text, int exitCode) {
+    Show(nullptr, text, TR("Błąd krytyczny"), wxOK | wxICON_ERROR);
+    std::fflush(nullptr);
+    // No destructors or library clean-up: the windows are still alive.
+    ::_exit(exitCode);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Every message box of the program goes through here: one place for the
+// titles, buttons and icons, and modal dialogs that tests can answer with a
+// wxModalDialogHook.
+#include <wx/string.h>
+
+class wxWindow;
+
+// "Błąd", OK, error icon.
+void ShowError(wxWindow* parent, const wxString& text);
+// "Informacja", OK, information icon.
+void ShowInformation(wxWindow* parent, const wxString& text);
+// "Pytanie", Yes and No, question icon; true only for Yes.
+bool AskQuestion(wxWindow* parent, const wxString& text);
+// "Błąd krytyczny" without a parent; once dismissed the process ends at once
+// with `exitCode`, without any clean-up.
+[[noreturn]] void ShowFatalAndExit(const wxString& text, int exitCode);

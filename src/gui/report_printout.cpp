@@ -1,0 +1,232 @@
+#include "report_printout.h"
+
+#include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+#include "core/ui_text.h"
+#include "output/symbol_marker.h"
+
+namespace {
+
+const int kColumns = 3;
+
+wxFont FixedPitchFont(double points) {
+    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_MODERN));
+}
+
+double PointsToMm(double points) { return points * 25.4 / 72; }
+
+// Advance of one character of the fixed-pitch face in ems, measured once on
+// a plain memory DC where a point is what it should be.
+double AdvancePerEm() {
+    static const double advance = [] {
+        wxBitmap bitmap(8, 8);
+        wxMemoryDC dc(bitmap);
+        const double points = 48;
+        dc.SetFont(FixedPitchFont(points));
+        const wxCoord width = dc.GetTextExtent(wxString(L'M', 40)).x;
+        const double em = points * dc.GetPPI().y / 72;
+        return width > 0 && em > 0 ? width / (40 * em) : 0.6;
+    }();
+    return advance;
+}
+
+}  // namespace
+
+ROPrintout::ROPrintout(const wxString& title, const wxArrayString& reportLines,
+                       const wxPageSetupDialogData& pageSetup, const wxString& documentLabel)
+    : wxPrintout(title), lines(reportLines), pageSetupData(pageSetup), label(documentLabel) {}
+
+double ROPrintout::UnitsPerMm() {
+    int widthMm = 0, heightMm = 0;
+    GetPageSizeMM(&widthMm, &heightMm);
+    const wxRect paper = GetLogicalPaperRect();
+    return widthMm > 0 ? static_cast<double>(paper.width) / widthMm : 1;
+}
+
+wxFont ROPrintout::ReportFont(double points) {
+    wxFont font = FixedPitchFont(points);
+    wxDC* dc = GetDC();
+    if (!dc) return font;
+    const wxString sample(L'M', 40);
+    const double wanted = 40 * AdvancePerEm() * PointsToMm(points) * UnitsPerMm();
+    dc->SetFont(font);
+    const wxCoord measured = dc->GetTextExtent(sample).x;
+    if (measured <= 0 || wanted <= 0) return font;
+    // Glyph advances are rounded to whole device pixels, so the width does
+    // not follow the size smoothly: step down until the text is not wider.
+    double size = points * wanted / measured;
+    for (int step = 0; step < 10; ++step) {
+        font.SetFractionalPointSize(size);
+        dc->SetFont(font);
+        if (dc->GetTextExtent(sample).x <= wanted * 1.02) break;
+        size *= 0.97;
+    }
+    return font;
+}
+
+wxRect ROPrintout::MapPage() {
+    MapScreenSizeToPageMargins(pageSetupData);
+    return GetLogicalPageMarginsRect(pageSetupData);
+}
+
+void ROPrintout::Layout() {
+    wxDC* dc = GetDC();
+    if (!dc) return;
+    const wxRect area = MapPage();
+    dc->SetFont(ReportFont(7));
+    const wxCoord h = std::max<wxCoord>(1, dc->GetTextExtent(PL("AyWz")).y);
+    linesPerColumn = std::max(1, (area.height - 8) / h);
+    // No last page without a line when the report fills its pages exactly.
+    const size_t perPage = static_cast<size_t>(linesPerColumn) * kColumns;
+    pageCount = std::max<int>(1, static_cast<int>((lines.size() + perPage - 1) / perPage));
+}
+
+void ROPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) {
+    Layout();
+    *minPage = 1;
+    *maxPage = pageCount;
+    *pageFrom = 1;
+    *pageTo = 1;
+}
+
+bool ROPrintout::HasPage(int page) { return page >= 1 && page <= pageCount; }
+
+bool ROPrintout::OnPrintPage(int page) {
+    wxDC* dc = GetDC();
+    if (!dc) return false;
+    const wxRect area = MapPage();
+    const int W = area.width;
+    const int H = area.height;
+    const wxFont font = ReportFont(7);
+    dc->SetFont(font);
+    const wxCoord h = dc->GetTextExtent(PL("AyWz")).y;
+    wxPen pen = dc->GetPen();
+    pen.SetWidth(1);
+    dc->SetPen(pen);
+    const int gap = (2 * (W / 3)) / 100;
+
+    size_t i = static_cast<size_t>(page - 1) * linesPerColumn * kColumns;
+    int c = 0, r = 0;
+    while (i < lines.size()) {
+        const int x = (c * W) / kColumns;
+        const int y = r * h;
+        const wxString& line = lines[i];
+        const int marker = FindSymbolMarker(line);
+        if (marker == wxNOT_FOUND) {
+            dc->DrawText(line, x, y);
+        } else {
+            const wxString before = TextBeforeSymbol(line, marker);
+            dc->DrawText(before, x, y);
+            const int symbolX = x + dc->GetTextExtent(before).x;
+            const int width = DrawSymbol(*dc, symbolX, y, font);
+            dc->DrawText(TextAfterSymbol(line, marker), symbolX + width, y);
+        }
+        if (++r == linesPerColumn) {
+            ++c;
+            r = 0;
+            if (c < kColumns) {
+                const int lineX = (c * W) / kColumns - gap;
+                dc->DrawLine(lineX, 0, lineX, H);
+            }
+        }
+        ++i;
+        if (c >= kColumns) break;
+    }
+
+    dc->SetFont(ReportFont(9));
+    dc->DrawText(wxString::Format(TR("Strona %d z %d"), page, pageCount), (4 * W) / 5, H + 2);
+    if (!label.empty()) dc->DrawText(label, W - dc->GetTextExtent(label).x, -2 * h);
+    return true;
+}
+
+int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
+    dc.SetFont(font);
+    wxCoord w = 0, height = 0, descent = 0, leading = 0;
+    dc.GetTextExtent(PL("AyWz"), &w, &height, &descent, &leading);
+    const double d = height - descent - leading;
+    const double s = d / 1.5;
+    const double y0 = y + d * 0.25;
+    // Drawn at a tenth of the scale for precision.
+    const double u = 10 * s;
+    const int gx = static_cast<int>(10 * x0 + 0.1 * u);
+    const int b = static_cast<int>(10 * y0 + 1.1 * u);
+    const auto at = [u](double v) { return static_cast<int>(v * u); };
+
+    double sx = 1, sy = 1;
+    dc.GetUserScale(&sx, &sy);
+    const wxPen saved = dc.GetPen();
+    dc.SetUserScale(sx / 10, sy / 10);
+    wxPen pen(saved.GetColour(), 3);
+    dc.SetPen(pen);
+    dc.DrawLine(gx, b, gx + at(0.5), b - at(1));
+    dc.DrawLine(gx + at(0.4), b, gx + at(0.9), b - at(1));
+    dc.DrawLine(gx + at(0.4), b, gx + at(1.2), b);
+    dc.DrawLine(gx + at(0.2), b - at(1), gx + at(1.65), b - at(1));
+    dc.DrawLine(gx + at(0.26), b - at(0.5), gx + at(1.45), b - at(0.5));
+    dc.DrawLine(gx + at(1.5), b - at(0.52), gx + at(1.69), b - at(0.95));
+    pen.SetWidth(4);
+    dc.SetPen(pen);
+    dc.DrawEllipticArc(gx + at(1.6), b - at(1), at(0.1), at(0.1), -30, 90);
+    dc.DrawEllipticArc(gx + at(1.42), b - at(0.58), at(0.1), at(0.1), -30, -90);
+    dc.SetUserScale(sx, sy);
+    dc.SetPen(saved);
+    return static_cast<int>(1.9 * s);
+}
+
+myPreviewFrame::myPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const wxString& title,
+                               const wxPoint& pos, const wxSize& size)
+    : wxPreviewFrame(preview, parent, title, pos, size), printPreview(preview) {
+    Bind(wxEVT_ACTIVATE, &myPreviewFrame::OnActivate, this);
+}
+
+void myPreviewFrame::CreateControlBar() {
+    m_controlBar = new wxPreviewControlBar(
+        m_printPreview,
+        wxPREVIEW_PRINT | wxPREVIEW_PREVIOUS | wxPREVIEW_NEXT | wxPREVIEW_ZOOM | wxPREVIEW_FIRST |
+            wxPREVIEW_LAST,
+        this, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, PL("panel"));
+    m_controlBar->CreateButtons();
+}
+
+void myPreviewFrame::ResetZoom() {
+    if (m_controlBar) m_controlBar->SetZoomControl(200);
+    printPreview->SetZoom(200);
+}
+
+void myPreviewFrame::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive()) ResetZoom();
+    event.Skip();
+}
+
+myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview) {
+    if (!preview->IsOk()) {
+        delete preview;
+        wxMessageDialog box(nullptr,
+                            TR("Problem z utworzeniem podglądu.\nProszę sprawdzić ustawienia "
+                               "drukarki?"),
+                            TR("Podgląd"), wxOK | wxICON_NONE);
+        box.ShowModal();
+        return nullptr;
+    }
+    auto* frame = new myPreviewFrame(preview, parent, TR("Podgląd wydruku"), wxPoint(100, 100),
+                                     wxSize(600, 650));
+    frame->Centre(wxBOTH);
+    frame->InitializeWithModality(wxPreviewFrame_AppModal);
+    frame->ResetZoom();
+    frame->Show();
+    frame->Maximize();
+    return frame;
+}
+
+void ShowPrintPreview(wxWindow* parent, const wxArrayString& reportLines, wxPrintData& printData,
+                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel) {
+    wxPrintDialogData data(printData);
+    const wxString title = TR("Podgląd wydruku");
+    auto* preview =
+        new wxPrintPreview(new ROPrintout(title, reportLines, pageSetup, documentLabel),
+                           new ROPrintout(title, reportLines, pageSetup, documentLabel), &data);
+    OpenPreviewFrame(parent, preview);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// "Wydruk raportu": the report on paper in three columns of a small
+// fixed-pitch font, through a print preview window from which it is printed.
+#include <wx/arrstr.h>
+#include <wx/cmndata.h>
+#include <wx/print.h>
+
+class wxPreviewControlBar;
+
+class ROPrintout : public wxPrintout {
+public:
+    // The lines and page setup are not owned and must outlive the printout.
+    ROPrintout(const wxString& title, const wxArrayString& reportLines,
+               const wxPageSetupDialogData& pageSetup, const wxString& documentLabel);
+
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    // Lays the pages out for the current drawing context.
+    void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
+
+    int LinesPerColumn() const { return linesPerColumn; }
+    int PageCount() const { return pageCount; }
+    // The report font of the given size in points on the current page
+    // mapping: drawing contexts do not agree on what a point is once the
+    // mapping is set, so the size is measured and corrected by hand.
+    wxFont ReportFont(double points);
+    // Logical units per millimetre of paper under the current mapping.
+    double UnitsPerMm();
+
+private:
+    wxRect MapPage();
+    void Layout();
+    // Returns the symbol's width.
+    int DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font);
+
+    const wxArrayString& lines;
+    const wxPageSetupDialogData& pageSetupData;
+    int linesPerColumn = 1;
+    int pageCount = 1;
+    wxString label;
+};
+
+// The preview window: zoom 200 every time it is activated.
+class myPreviewFrame : public wxPreviewFrame {
+public:
+    myPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const wxString& title,
+                   const wxPoint& pos, const wxSize& size);
+
+    void ResetZoom();
+
+protected:
+    void CreateControlBar() override;
+
+private:
+    void OnActivate(wxActivateEvent& event);
+
+    wxPrintPreview* printPreview;
+};
+
+// The handler of "Wydruk raportu": opens the preview window for the report,
+// application-modal and maximised, or shows why it cannot.
+void ShowPrintPreview(wxWindow* parent, const wxArrayString& reportLines, wxPrintData& printData,
+                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel);
+// The part of it after the preview is made: null (and the message, and the
+// preview deleted) when the preview is not usable.
+myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview);

@@ -1,0 +1,36 @@
+#include "settings.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+wxString SettingsFilePath() {
+    wxFileName path(wxStandardPaths::Get().GetExecutablePath());
+    path.SetFullName(L"config.ini");
+    path.MakeAbsolute();
+    return path.GetFullPath();
+}
+
+namespace {
+
+bool IsOne(const wxFileConfig& config, const wxString& key) {
+    if (!config.HasEntry(key)) return false;
+    long value = 0;
+    if (!config.Read(key, wxString()).ToLong(&value)) value = 0;
+    return value == 1;
+}
+
+}  // namespace
+
+ShellSettings ReadSettingsFile(const wxString& path) {
+    ShellSettings settings;
+    if (!wxFileName::FileExists(path)) return settings;
+    // Only the local file: the settings library would otherwise also look for a
+    // system-wide file named after the application.
+    wxFileConfig config(wxString(), wxString(), path, wxString(), wxCONFIG_USE_LOCAL_FILE);
+    config.SetExpandEnvVars(false);
+    config.SetPath(L"/");
+    settings.settlementEnabled = IsOne(config, L"Rozliczeniowy");
+    settings.extendedHeader = IsOne(config, L"RozszerzonyNaglowek");
+    return settings;
+}
