@@ -153,16 +153,20 @@ void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
         *w++ = '-';
         bcd_neg(v, len);
     }
-    const Digits s = Unpack(v, len);
-    int intDigits = decimals <= 0 ? s.n : s.n - decimals;
+    const int digits = 2 * len;
+    int intDigits = decimals <= 0 ? digits : digits - decimals;
     if (intDigits < 0) intDigits = 0;
+    auto digit = [&v](int i) {
+        const uint8_t byte = v[i / 2];
+        return static_cast<char>('0' + Nibble(i % 2 ? byte & 0x0F : byte >> 4));
+    };
     int i = 0;
-    while (i < intDigits && s.d[i] == 0) ++i;
+    while (i < intDigits && digit(i) == '0') ++i;
     if (i == intDigits) *w++ = '0';
-    for (; i < intDigits; ++i) *w++ = static_cast<char>('0' + s.d[i]);
+    for (; i < intDigits; ++i) *w++ = digit(i);
     if (decimals != 0) {
         *w++ = g_decimalChar;
-        for (i = intDigits; i < s.n; ++i) *w++ = static_cast<char>('0' + s.d[i]);
+        for (i = intDigits; i < digits; ++i) *w++ = digit(i);
     }
     *w = '\0';
 }
@@ -178,8 +182,53 @@ wxString BcdText(const uint8_t* value, int decimals, int len) {
     return wxString(wide, n);
 }
 
+namespace {
+// Eight packed digits of a, big-endian from p.
+uint32_t Lane(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool LaneDigitsValid(uint32_t x) {
+    // A nibble above 9 has bit 3 set together with bit 2 or bit 1.
+    return (x & 0x88888888u & ((x & 0x44444444u) << 1 | (x & 0x22222222u) << 2)) == 0;
+}
+
+// Packed-BCD addition of eight digits with carry, in binary: every digit is
+// biased by 6 so that decimal carries become binary ones, and the bias is
+// taken back from the digits that did not carry.
+uint32_t AddLane(uint32_t a, uint32_t b, uint32_t& carry) {
+    const uint64_t t1 = static_cast<uint64_t>(a) + 0x66666666u;
+    const uint64_t t2 = t1 + b + carry;
+    const uint64_t noCarry = ~(t2 ^ t1 ^ b) & 0x111111110ull;
+    const uint64_t r = t2 - ((noCarry >> 2) | (noCarry >> 3));
+    carry = static_cast<uint32_t>(r >> 32) & 1u;
+    return static_cast<uint32_t>(r);
+}
+}  // namespace
+
 void bcd_add(uint8_t* a, const uint8_t* b, int len) {
     if (!IsArithWidth(len)) return;
+    if (len % 4 == 0) {
+        uint32_t la[3], lb[3];
+        bool valid = true;
+        for (int i = 0; i < len / 4; ++i) {
+            la[i] = Lane(a + 4 * i);
+            lb[i] = Lane(b + 4 * i);
+            valid = valid && LaneDigitsValid(la[i]) && LaneDigitsValid(lb[i]);
+        }
+        if (valid) {
+            uint32_t carry = 0;
+            for (int i = len / 4 - 1; i >= 0; --i) {
+                const uint32_t r = AddLane(la[i], lb[i], carry);
+                a[4 * i] = static_cast<uint8_t>(r >> 24);
+                a[4 * i + 1] = static_cast<uint8_t>(r >> 16);
+                a[4 * i + 2] = static_cast<uint8_t>(r >> 8);
+                a[4 * i + 3] = static_cast<uint8_t>(r);
+            }
+            return;
+        }
+    }
     int carry = 0;
     for (int i = len - 1; i >= 0; --i) {
         int lo = Nibble(a[i] & 0x0F) + Nibble(b[i] & 0x0F) + carry;

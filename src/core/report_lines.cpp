@@ -87,7 +87,7 @@ void RemoveMarkers(wxArrayString& lines) {
     size_t kept = lines.empty() ? 0 : 1;
     for (size_t i = 1; i < lines.size(); ++i) {
         if (IsMarker(lines[i])) continue;
-        if (kept != i) lines[kept] = lines[i];
+        if (kept != i) lines[kept].swap(lines[i]);
         ++kept;
     }
     if (lines.size() > kept) lines.RemoveAt(kept, lines.size() - kept);
