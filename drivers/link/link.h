@@ -1,0 +1,60 @@
+#pragma once
+// One connection to a device, over TCP or a serial line, with its own I/O
+// thread: bytes written in order, frames read and handed to the owner.
+#include <asio.hpp>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame.h"
+#include "serial_settings.h"
+
+namespace klv {
+
+class Link {
+public:
+    struct Handlers {
+        // A frame with a good CRC; `parsed` false when its body did not parse
+        // (then only type and sequence number are meaningful, if `seqKnown`).
+        std::function<void(const Frame& frame, bool parsed, bool seqKnown)> onFrame;
+        // The peer closed the link or the line failed; called once.
+        std::function<void()> onClosed;
+    };
+
+    // Both return null with `error` set to a KLV_E_ code on failure.
+    static std::unique_ptr<Link> ConnectTcp(const std::string& host, const std::string& port,
+                                            int timeoutMs, int& error);
+    static std::unique_ptr<Link> OpenSerial(const std::string& path, const SerialSettings& settings,
+                                            int& error);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    void Start(Handlers handlers);
+    // Thread-safe; bytes go out after those sent before.
+    void Send(std::vector<uint8_t> bytes);
+    // Stops the I/O thread; no handler runs after it returns.
+    void Stop();
+
+private:
+    Link();
+    void ReadMore();
+    void WriteNext();
+    void Fail();
+
+    asio::io_context io;
+    std::unique_ptr<asio::ip::tcp::socket> tcp;
+    std::unique_ptr<asio::serial_port> serial;
+    std::thread thread;
+    Handlers handlers;
+    FrameDecoder decoder;
+    std::deque<std::vector<uint8_t>> writes;
+    uint8_t readBuffer[4096];
+    bool failed = false;
+};
+
+}  // namespace klv

@@ -1,0 +1,238 @@
+// libSolvarServiceLibrary: synchronous calls, one port per process. Each call
+// is one named request on the wire, answered before the call returns.
+#include "solvar_service.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "code_page.h"
+#include "error_text.h"
+#include "serial_path.h"
+#include "serial_settings.h"
+#include "session.h"
+
+using namespace klv;
+
+namespace {
+
+constexpr int kHelloMs = 1000;
+constexpr int kHelloTries = 3;
+constexpr int kTcpCallMs = 5000;
+// The longest answer (a memory block as hex digits) with room to spare.
+constexpr unsigned kLongestAnswerBytes = 1200;
+
+struct Port {
+    std::mutex mutex;
+    std::shared_ptr<Session> session;
+    std::string name;
+    uint32_t flags = 0;
+    int callMs = kTcpCallMs;
+    int32_t deviceError = 0;
+    std::FILE* log = nullptr;
+    std::string header, name8, version8, hex;
+};
+
+Port& ThePort() {
+    static Port port;
+    return port;
+}
+
+void Log(Port& p, const char* fmt, const std::string& arg, long value) {
+    if (!p.log) return;
+    std::fprintf(p.log, fmt, arg.c_str(), value);
+    std::fputc('\n', p.log);
+    std::fflush(p.log);
+}
+
+int FromLinkCode(int code) {
+    switch (code) {
+        case KLV_E_TIMEOUT: return SOLVAR_E_TIMEOUT;
+        case KLV_E_BAD_ANSWER: return SOLVAR_E_ANSWER;
+        default: return SOLVAR_E_LINK;
+    }
+}
+
+int OpenLocked(Port& p) {
+    int error = KLV_OK;
+    std::unique_ptr<Link> link;
+    const size_t colon = p.name.rfind(':');
+    if (colon != std::string::npos) {
+        // "host:port": the same device over TCP.
+        link = Link::ConnectTcp(p.name.substr(0, colon), p.name.substr(colon + 1), kTcpCallMs, error);
+        p.callMs = kTcpCallMs;
+    } else {
+        const SerialSettings s = SerialFromServiceFlags(p.name, p.flags);
+        const std::string path = SerialDevicePath(p.name);
+        if (path.empty()) return SOLVAR_E_OPEN;
+        link = Link::OpenSerial(path, s, error);
+        p.callMs = 2000 + static_cast<int>(2000ull * kLongestAnswerBytes * BitsPerCharacter(s) / s.speed);
+    }
+    if (!link) return SOLVAR_E_OPEN;
+    p.session = Session::Open(std::move(link), kHelloMs, kHelloTries, error);
+    return p.session ? 0 : SOLVAR_E_OPEN;
+}
+
+// Sends `name` with `values`; 0 with the answer values, or the library's or
+// the device's code.
+int CallLocked(Port& p, const char* name, std::vector<Value> values, std::vector<Value>& answer) {
+    if (!p.session) return SOLVAR_E_NOT_OPEN;
+    Request r;
+    r.frame.kind = RequestKind::Named;
+    r.frame.name = name;
+    r.frame.values = std::move(values);
+    const int status = p.session->Call(r, p.callMs);
+    Log(p, "%s -> %ld", name, status);
+    if (status == KLV_E_TIMEOUT || status == KLV_E_CLOSED || status == KLV_E_BAD_ANSWER ||
+        status == KLV_E_TOO_LARGE || status == KLV_E_STATE)
+        return FromLinkCode(status);
+    if (status != 0) {
+        p.deviceError = status;
+        return status;
+    }
+    answer = std::move(r.answer);
+    return 0;
+}
+
+bool TextAt(const std::vector<Value>& a, size_t i, std::string& out) {
+    if (i >= a.size() || a[i].type != 'S') return false;
+    out = a[i].text;
+    return true;
+}
+
+}  // namespace
+
+int Port_Open(const char* port, uint32_t flags) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!port || !*port || (flags & SOLVAR_SPEED_MASK) == 0) return SOLVAR_E_ARGUMENT;
+    if (p.session) p.session->Close();
+    p.session.reset();
+    p.name = port;
+    p.flags = flags;
+    p.deviceError = 0;
+    const int result = OpenLocked(p);
+    Log(p, "Port_Open %s -> %ld", p.name, result);
+    return result;
+}
+
+int Port_Close(void) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.session) p.session->Close();
+    p.session.reset();
+    return 0;
+}
+
+int Port_LoggingStart(const char* path) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!path || !*path) return SOLVAR_E_ARGUMENT;
+    if (p.log) std::fclose(p.log);
+    p.log = std::fopen(path, "a");
+    return p.log ? 0 : SOLVAR_E_LOG;
+}
+
+int Port_LoggingStop(void) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.log) std::fclose(p.log);
+    p.log = nullptr;
+    return 0;
+}
+
+int Port_SetBaudRate(uint32_t speed) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (speed == 0 || speed > SOLVAR_SPEED_MASK) return SOLVAR_E_ARGUMENT;
+    if (!p.session) return SOLVAR_E_NOT_OPEN;
+    p.session->Close();
+    p.session.reset();
+    p.flags = (p.flags & ~SOLVAR_SPEED_MASK) | speed;
+    return OpenLocked(p);
+}
+
+static int StatusCall(const char* name, SolvarStatus* status) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!status) return SOLVAR_E_ARGUMENT;
+    std::vector<Value> a;
+    const int result = CallLocked(p, name, {}, a);
+    if (result != 0) return result;
+    if (a.size() < 4) return SOLVAR_E_ANSWER;
+    int32_t fields[4];
+    for (size_t i = 0; i < 4; ++i) {
+        if (a[i].type != 'L') return SOLVAR_E_ANSWER;
+        fields[i] = a[i].AsLong();
+    }
+    *status = SolvarStatus{fields[0], fields[1], fields[2], fields[3]};
+    return 0;
+}
+
+int GetStatus_CashRegister(SolvarStatus* status) { return StatusCall("status", status); }
+int GetStatus_Printer(SolvarStatus* status) { return StatusCall("prnstatus", status); }
+
+int GetDeviceError(int32_t* code) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!code) return SOLVAR_E_ARGUMENT;
+    *code = p.deviceError;
+    return 0;
+}
+
+int ErrorMessage(int code, char* buffer, int size) {
+    if (!buffer || size <= 0) return SOLVAR_E_ARGUMENT;
+    const std::string text = Utf8ToCp1250(ServiceErrorTextUtf8(code));
+    if (text.size() + 1 > static_cast<size_t>(size)) return SOLVAR_E_ARGUMENT;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+int LBSERM(int mode) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (mode < 0 || mode > 255) return SOLVAR_E_ARGUMENT;
+    std::vector<Value> a;
+    return CallLocked(p, "lbserm", {Value::Byte(static_cast<uint8_t>(mode))}, a);
+}
+
+int LBGETHDR(const char** header) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!header) return SOLVAR_E_ARGUMENT;
+    std::vector<Value> a;
+    const int result = CallLocked(p, "lbgethdr", {}, a);
+    if (result != 0) return result;
+    if (!TextAt(a, 0, p.header)) return SOLVAR_E_ANSWER;
+    *header = p.header.c_str();
+    return 0;
+}
+
+int LBIDRQ(const char** name, const char** version) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!name || !version) return SOLVAR_E_ARGUMENT;
+    std::vector<Value> a;
+    const int result = CallLocked(p, "lbidrq", {}, a);
+    if (result != 0) return result;
+    if (!TextAt(a, 0, p.name8) || !TextAt(a, 1, p.version8)) return SOLVAR_E_ANSWER;
+    *name = p.name8.c_str();
+    *version = p.version8.c_str();
+    return 0;
+}
+
+int SVCRDMEM(uint32_t address, int length, const char** hex) {
+    Port& p = ThePort();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (!hex || length <= 0 || length > 1024) return SOLVAR_E_ARGUMENT;
+    std::vector<Value> a;
+    const int result = CallLocked(p, "svcrdmem",
+                                  {Value::Long(static_cast<int32_t>(address)),
+                                   Value::Word(static_cast<uint16_t>(length))},
+                                  a);
+    if (result != 0) return result;
+    if (!TextAt(a, 0, p.hex)) return SOLVAR_E_ANSWER;
+    *hex = p.hex.c_str();
+    return 0;
+}

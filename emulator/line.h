@@ -1,0 +1,64 @@
+#pragma once
+// The emulator's end of the line: frames in, answers out, with the line-level
+// faults and the link-rate limit applied.
+#include <asio.hpp>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include "device_model.h"
+#include "frame.h"
+
+struct LineOptions {
+    unsigned baudLimit = 0;    // 0: no limit
+    unsigned bitsPerByte = 10; // start + 8 data + stop
+    int delayMs = 0;           // before every answer
+    bool reorder = false;      // answer requests that arrive together last first
+    int closeAfter = 0;        // close the link once this many requests were answered
+    int dropEvery = 0;         // leave out every n-th answer frame
+    int corruptEvery = 0;      // damage one byte of every n-th answer frame
+    int garbageEvery = 0;      // put random bytes before every n-th answer frame
+    bool verbose = false;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Exactly one of `tcp` and `serial` is set.
+    Connection(asio::io_context& io, std::unique_ptr<asio::ip::tcp::socket> tcp,
+               std::unique_ptr<asio::serial_port> serial, DeviceModel& model,
+               const LineOptions& options, std::function<void()> onClosed);
+    void Start();
+    void Close();
+
+private:
+    void Read();
+    void OnFrame(const klv::Frame& frame);
+    void Answer(const klv::Frame& frame);
+    void Emit(std::vector<uint8_t> bytes, bool isAnswer);
+    void At(Clock::time_point when, std::function<void()> fn);
+    void Pump();
+    Clock::duration LineTime(size_t bytes) const;
+
+    asio::io_context& io;
+    std::unique_ptr<asio::ip::tcp::socket> tcp;
+    std::unique_ptr<asio::serial_port> serial;
+    DeviceModel& model;
+    const LineOptions& options;
+    std::function<void()> onClosed;
+    klv::FrameDecoder decoder;
+    uint8_t readBuffer[4096];
+    std::deque<uint8_t> pending;
+    std::vector<uint8_t> chunk;
+    bool writing = false;
+    bool closed = false;
+    asio::steady_timer paceTimer;
+    Clock::time_point txFree{};
+    Clock::time_point rxFree{};
+    int requests = 0;
+    int answers = 0;
+    std::mt19937 random{12345};
+};

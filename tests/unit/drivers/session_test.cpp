@@ -1,0 +1,236 @@
+// The request API's session logic against a scripted device in this process:
+// answers matched by sequence number in any order, garbled answers, a peer
+// that closes, time-outs and a silent peer.
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <functional>
+#include <thread>
+
+#include "crc32.h"
+#include "frame.h"
+#include "request_api.h"
+
+using namespace klv;
+
+namespace {
+
+class FakeDevice {
+public:
+    // `script` runs on the device's thread once the hello was answered
+    // (or, with `answerHello` false, right after the accept).
+    explicit FakeDevice(std::function<void(FakeDevice&)> script, bool answerHello = true)
+        : acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), socket(io) {
+        thread = std::thread([this, script, answerHello] {
+            asio::error_code ec;
+            acceptor.accept(socket, ec);
+            if (ec) return;
+            if (answerHello) {
+                Frame hello = Receive();
+                hello.type = FrameType::HelloAnswer;
+                Send(hello);
+            }
+            script(*this);
+        });
+    }
+    ~FakeDevice() {
+        asio::error_code ec;
+        acceptor.close(ec);
+        if (thread.joinable()) thread.join();
+    }
+    std::string Port() const { return std::to_string(acceptor.local_endpoint().port()); }
+
+    Frame Receive() {
+        Frame f;
+        bool seqKnown = false;
+        for (;;) {
+            if (decoder.Next(f, seqKnown) == FrameDecoder::Result::Good) return f;
+            uint8_t buf[512];
+            asio::error_code ec;
+            const size_t n = socket.read_some(asio::buffer(buf), ec);
+            if (ec) return Frame{};
+            decoder.Feed(buf, n);
+        }
+    }
+    void Send(const Frame& f) {
+        std::vector<uint8_t> bytes;
+        EncodeFrame(f, bytes);
+        SendRaw(bytes);
+    }
+    void SendRaw(const std::vector<uint8_t>& bytes) {
+        asio::error_code ec;
+        asio::write(socket, asio::buffer(bytes), ec);
+    }
+    void Close() {
+        asio::error_code ec;
+        socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+    }
+    // Blocks until the client closes its end.
+    void WaitForClientClose() {
+        uint8_t buf[256];
+        asio::error_code ec;
+        while (!ec) socket.read_some(asio::buffer(buf), ec);
+    }
+
+private:
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor;
+    asio::ip::tcp::socket socket;
+    FrameDecoder decoder;
+    std::thread thread;
+};
+
+Frame AnswerTo(const Frame& request, int32_t status, std::vector<Value> values) {
+    Frame a;
+    a.type = FrameType::Answer;
+    a.seq = request.seq;
+    a.status = status;
+    a.values = std::move(values);
+    return a;
+}
+
+struct Client {
+    KLV_HANDLE handle = nullptr;
+    KLV_DEVICE device = nullptr;
+    explicit Client(const std::string& port) {
+        handle = api::CreateDeviceHandle(KLV_DEVICE_TCP);
+        api::SetDeviceParam(handle, KLV_PARAM_HOST, "127.0.0.1");
+        api::SetDeviceParam(handle, KLV_PARAM_PORT, port.c_str());
+        device = api::OpenDevice(handle);
+    }
+    ~Client() { api::DestroyDeviceHandle(handle); }
+    KLV_REQUEST Post(uint16_t param) {
+        KLV_REQUEST r = api::CreateNumberedRequest(device, 700);
+        api::PushValue(r, Value::Word(param));
+        EXPECT_EQ(api::PostRequest(r, 0), KLV_OK);
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(Session, AnswersInAnyOrderReachTheirRequests) {
+    constexpr int kCount = 6;
+    FakeDevice dev([](FakeDevice& d) {
+        std::vector<Frame> got;
+        for (int i = 0; i < kCount; ++i) got.push_back(d.Receive());
+        for (auto it = got.rbegin(); it != got.rend(); ++it)
+            d.Send(AnswerTo(*it, 0, {Value::Long(static_cast<int32_t>(it->values.at(0).number) * 10)}));
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    std::vector<KLV_REQUEST> posted;
+    for (int i = 0; i < kCount; ++i) posted.push_back(c.Post(static_cast<uint16_t>(i)));
+    EXPECT_EQ(api::WaitForRequestCompleted(posted.front(), 5000), KLV_OK);
+    EXPECT_EQ(api::GetRequestCount(c.device, KLV_COUNT_IN_FLIGHT), 0);
+    for (int i = kCount - 1; i >= 0; --i) {
+        KLV_REQUEST r = api::GetNextResponse(c.device);
+        ASSERT_EQ(r, posted[i]);
+        EXPECT_EQ(api::GetRequestStatus(r), KLV_OK);
+        uint32_t v = 0;
+        EXPECT_EQ(api::PopNumber(r, 'L', v), KLV_OK);
+        EXPECT_EQ(v, static_cast<uint32_t>(i * 10));
+        EXPECT_EQ(api::PopNumber(r, 'L', v), KLV_E_NO_VALUE);
+        api::DestroyRequest(r);
+    }
+    EXPECT_EQ(api::GetNextResponse(c.device), nullptr);
+}
+
+TEST(Session, GarbledAnswerFailsOnlyItsOwnRequest) {
+    FakeDevice dev([](FakeDevice& d) {
+        const Frame a = d.Receive();
+        const Frame b = d.Receive();
+        // Good CRC, but the body ends inside a long value.
+        const std::vector<uint8_t> body = {0x11, uint8_t(a.seq >> 24), uint8_t(a.seq >> 16),
+                                           uint8_t(a.seq >> 8), uint8_t(a.seq), 0, 0, 0, 0, 'L', 1};
+        std::vector<uint8_t> frame = {0xA5, 0x4B, 0, uint8_t(body.size()), 0xFF, uint8_t(~body.size())};
+        frame.insert(frame.end(), body.begin(), body.end());
+        const uint32_t crc = Crc32(body.data(), body.size());
+        for (int i = 3; i >= 0; --i) frame.push_back(uint8_t(crc >> (8 * i)));
+        d.SendRaw(frame);
+        d.Send(AnswerTo(b, 0, {Value::Byte(1)}));
+        d.Send(AnswerTo(b, 0, {Value::Byte(2)}));  // a second answer is ignored
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST a = c.Post(1);
+    KLV_REQUEST b = c.Post(2);
+    EXPECT_EQ(api::WaitForRequestCompleted(a, 5000), KLV_E_BAD_ANSWER);
+    EXPECT_EQ(api::WaitForRequestCompleted(b, 5000), KLV_OK);
+    uint32_t v = 0;
+    EXPECT_EQ(api::PopNumber(a, 'L', v), KLV_E_ARGUMENT);  // no values of a failed request
+    EXPECT_EQ(api::PopNumber(b, 'B', v), KLV_OK);
+    EXPECT_EQ(v, 1u);
+    api::DestroyRequest(a);
+    api::DestroyRequest(b);
+}
+
+TEST(Session, PeerClosingFailsRequestsInFlightAndLaterPosts) {
+    FakeDevice dev([](FakeDevice& d) {
+        d.Receive();
+        d.Receive();
+        d.Close();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST a = c.Post(1);
+    KLV_REQUEST b = c.Post(2);
+    EXPECT_EQ(api::WaitForRequestCompleted(a, 5000), KLV_E_CLOSED);
+    EXPECT_EQ(api::GetRequestStatus(b), KLV_E_CLOSED);
+    KLV_REQUEST late = api::CreateNumberedRequest(c.device, 1);
+    EXPECT_EQ(api::PostRequest(late, 0), KLV_E_CLOSED);
+    EXPECT_EQ(api::GetError(c.device), KLV_E_CLOSED);
+    EXPECT_EQ(api::GetRequestStatus(late), KLV_E_CLOSED);
+    for (KLV_REQUEST r : {a, b, late}) EXPECT_EQ(api::DestroyRequest(r), KLV_OK);
+    EXPECT_EQ(api::DestroyRequest(a), KLV_E_ARGUMENT);  // already gone
+}
+
+TEST(Session, RequestTimesOutAfterTheSetTimeAndLateAnswersAreDropped) {
+    FakeDevice dev([](FakeDevice& d) {
+        const Frame first = d.Receive();
+        const Frame second = d.Receive();  // sent after the first timed out
+        d.Send(AnswerTo(first, 0, {}));
+        d.Send(AnswerTo(second, 0, {Value::Byte(2)}));
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    const int timeout = 200;
+    ASSERT_EQ(api::SetDeviceParam(c.handle, KLV_PARAM_TIMEOUT, &timeout), KLV_OK);
+    KLV_REQUEST first = c.Post(1);
+    EXPECT_EQ(api::WaitForRequestCompleted(first, 10), KLV_E_PENDING);
+    EXPECT_EQ(api::WaitForRequestCompleted(first, 10000), KLV_E_TIMEOUT);
+    EXPECT_GE(api::GetRequestAge(first), timeout);
+    EXPECT_EQ(api::GetRequestCount(c.device, KLV_COUNT_IN_FLIGHT), 0);
+    KLV_REQUEST second = c.Post(2);
+    EXPECT_EQ(api::WaitForRequestCompleted(second, 5000), KLV_OK);
+    EXPECT_EQ(api::GetValueCount(second), 1);
+    EXPECT_EQ(api::GetRequestStatus(first), KLV_E_TIMEOUT);
+    api::DestroyRequest(first);
+    api::DestroyRequest(second);
+}
+
+TEST(Session, OpeningFailsClearly) {
+    {
+        FakeDevice silent([](FakeDevice& d) { d.WaitForClientClose(); }, false);
+        Client c(silent.Port());
+        EXPECT_EQ(c.device, nullptr);
+        EXPECT_EQ(api::GetError(c.handle), KLV_E_NO_DEVICE);
+    }
+    KLV_HANDLE h = api::CreateDeviceHandle(KLV_DEVICE_TCP);
+    EXPECT_EQ(api::OpenDevice(h), nullptr);
+    EXPECT_EQ(api::GetError(h), KLV_E_PARAMS);
+    api::DestroyDeviceHandle(h);
+    h = api::CreateDeviceHandle(KLV_DEVICE_SERIAL);
+    api::SetDeviceParam(h, KLV_PARAM_SERIAL, "LPT1,9600,8,N,1,N,");
+    EXPECT_EQ(api::OpenDevice(h), nullptr);
+    EXPECT_EQ(api::GetError(h), KLV_E_PARAMS);
+    api::DestroyDeviceHandle(h);
+    EXPECT_EQ(api::CreateDeviceHandle(2), nullptr);
+    int stranger = 0;
+    EXPECT_EQ(api::GetError(&stranger), KLV_E_ARGUMENT);
+    EXPECT_EQ(api::CreateNumberedRequest(reinterpret_cast<KLV_DEVICE>(&stranger), 1), nullptr);
+}
