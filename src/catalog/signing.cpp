@@ -1,6 +1,5 @@
 #include "catalog/signing.h"
 
-#include <fcntl.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/error.h>
@@ -8,6 +7,7 @@
 #include <mbedtls/pk.h>
 #include <mbedtls/platform_util.h>
 #include <mbedtls/rsa.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -144,11 +144,11 @@ bool ReadWholeFile(const std::string& path, Bytes& out) {
     return !std::ferror(f.get());
 }
 
-bool WriteWholeFile(const std::string& path, const Bytes& data, bool privateFile) {
-    // Written beside the target and renamed over it, so a failed run never
-    // leaves a half-written key or signature behind.
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, privateFile ? 0600 : 0644);
+bool WriteWholeFile(const std::string& path, const Bytes& data, WriteMode mode) {
+    // Written to a file of its own beside the target and then moved in place,
+    // so a failed or concurrent run never leaves a half-written file behind.
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(&tmp[0]);  // mode 0600
     if (fd < 0) return false;
     size_t done = 0;
     while (done < data.size()) {
@@ -156,10 +156,14 @@ bool WriteWholeFile(const std::string& path, const Bytes& data, bool privateFile
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    const bool ok = done == data.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
+    bool ok = done == data.size() && (mode == WriteMode::NewPrivate || ::fchmod(fd, 0644) == 0) &&
+              ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        // A new private file must not replace one that exists (link fails then).
+        ok = mode == WriteMode::NewPrivate ? ::link(tmp.c_str(), path.c_str()) == 0
+                                           : std::rename(tmp.c_str(), path.c_str()) == 0;
     }
-    return true;
+    ::unlink(tmp.c_str());
+    return ok;
 }

@@ -25,4 +25,8 @@ Bytes GzipCompress(const Bytes& data);
 std::string PublicKeySource(const Bytes& gzKey);
 
 bool ReadWholeFile(const std::string& path, Bytes& out);
-bool WriteWholeFile(const std::string& path, const Bytes& data, bool privateFile = false);
+enum class WriteMode {
+    Replace,     // readable by all, replaces an existing file
+    NewPrivate,  // owner only; fails if the file exists
+};
+bool WriteWholeFile(const std::string& path, const Bytes& data, WriteMode mode = WriteMode::Replace);

@@ -13,7 +13,8 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  kelvorro-sign keygen KEY.pem             make a new RSA-2048 private key\n"
+    "  kelvorro-sign keygen [--keep] KEY.pem    make a new RSA-2048 private key\n"
+    "                                           (--keep: an existing key is fine)\n"
     "  kelvorro-sign pubkey KEY.pem OUT.cpp     write the gzip-compressed public key as C++\n"
     "  kelvorro-sign pack IN.json OUT.jz        check the JSON and gzip it reproducibly\n"
     "  kelvorro-sign sign KEY.pem FILE OUT.sign sign FILE (SHA-256, RSA PKCS#1 v1.5)\n";
@@ -30,13 +31,16 @@ bool ReadKey(const std::string& path, std::string& pem) {
     return true;
 }
 
-int KeyGen(const std::string& keyPath) {
+// An existing key is never replaced; with keep it counts as success, so
+// concurrent builds in one folder agree on whichever key came first.
+int KeyGen(const std::string& keyPath, bool keep) {
     struct stat st;
-    if (stat(keyPath.c_str(), &st) == 0) return Fail(keyPath + " exists; not replacing a signing key");
+    const auto exists = [&] { return stat(keyPath.c_str(), &st) == 0; };
+    if (exists()) return keep ? 0 : Fail(keyPath + " exists; not replacing a signing key");
     std::string pem, error;
     if (!GenerateSigningKey(2048, pem, error)) return Fail(error);
-    if (!WriteWholeFile(keyPath, Bytes(pem.begin(), pem.end()), true))
-        return Fail("cannot write " + keyPath);
+    if (!WriteWholeFile(keyPath, Bytes(pem.begin(), pem.end()), WriteMode::NewPrivate))
+        return keep && exists() ? 0 : Fail("cannot write " + keyPath);
     return 0;
 }
 
@@ -76,7 +80,8 @@ int Sign(const std::string& keyPath, const std::string& dataPath, const std::str
 
 int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "keygen" && argc == 3) return KeyGen(argv[2]);
+    if (cmd == "keygen" && argc == 3) return KeyGen(argv[2], false);
+    if (cmd == "keygen" && argc == 4 && std::strcmp(argv[2], "--keep") == 0) return KeyGen(argv[3], true);
     if (cmd == "pubkey" && argc == 4) return PubKey(argv[2], argv[3]);
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
     if (cmd == "sign" && argc == 5) return Sign(argv[2], argv[3], argv[4]);
