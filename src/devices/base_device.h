@@ -1,0 +1,69 @@
+#pragma once
+// A device reader: holds the data read from a device or loaded from a file,
+// answers the main dialog's questions about them and makes their reports. The
+// live read (worker, ReadDevice) is added by the reader classes that do it.
+#include "catalog/device_descriptor.h"
+#include "core/fm_datetime.h"
+#include "core/report_params.h"
+
+#include <wx/arrstr.h>
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Result codes of a read or load shared by all readers (besides the codes of
+// the driver libraries and of the data files).
+enum ReaderResult : int {
+    READER_OK = 0,
+    READER_CANNOT_CREATE = -1,  // "Nie można utworzyć urządzenia"
+    READER_NOT_READY = -2,
+    READER_LINK_LOST = -3,
+    READER_CANCELLED = -4,      // "Przerwano na życzenie użytkownika."
+    READER_REPORT_FAILED = -9,
+};
+
+class BaseDevice {
+public:
+    explicit BaseDevice(const DeviceDescriptor& descriptor);
+    virtual ~BaseDevice();
+    BaseDevice(const BaseDevice&) = delete;
+    BaseDevice& operator=(const BaseDevice&) = delete;
+
+    // PROTO_KELVOR, PROTO_SOLVAR or PROTO_CASH.
+    virtual int GetProtocolType() const = 0;
+    wxString GetErrorText() const { return errorText; }
+    int GetErrorCode() const { return errorCode; }
+    int GetProgress() const { return progress.load(); }
+    // Daily reports in the data; 0 means a memory in non-fiscal mode.
+    virtual int GetLastReportNumber() const = 0;
+    // Empty when the data are unusable.
+    virtual wxString GetUniqueNumber() const = 0;
+    // -1: no work mode recorded.
+    virtual int GetWorkMode() const { return WORKMODE_NONE; }
+    virtual bool HasSettlementReport() const { return false; }
+    // All fields zero when none is found.
+    virtual FMDateTime GetFiscalisationDate() const { return FMDateTime(); }
+    // 0 written; positive: a file exists and overwrite was 0; negative: error.
+    virtual int SaveData(const wxString& directory, int overwrite) = 0;
+    // 0 loaded; otherwise an error code.
+    virtual int LoadData(const wxString& path) = 0;
+    // 0: lines replaced by the report. READER_REPORT_FAILED: the error text
+    // says why (for instance no data in the period) and lines are unchanged.
+    virtual int MakeReport(wxArrayString& lines, ReportParams& params) = 0;
+
+    const DeviceDescriptor& CatalogDescriptor() const { return catalogDescriptor; }
+    const wxString& HeaderText() const { return headerText; }
+    void SetHeaderText(const wxString& text) { headerText = text; }
+
+protected:
+    DeviceDescriptor catalogDescriptor;
+    int32_t errorCode = READER_OK;
+    wxString errorText;
+    wxString headerText;  // lines separated by "\n"
+    DeviceDescriptor readDescriptor;
+    // Shared with a read worker: written by one side each.
+    std::atomic<int> progress{0};
+    std::atomic<int> cancelRequested{0};
+};

@@ -1,0 +1,111 @@
+#include "printer_devices.h"
+
+#include "image_file.h"
+
+#include "fiscal/fm_solvar_ev.h"
+#include "fiscal/printer_report.h"
+
+#include <wx/filename.h>
+
+#include <cstring>
+
+namespace {
+constexpr size_t kOneMeg = 0x100000;
+}  // namespace
+
+PrinterDevice::PrinterDevice(const DeviceDescriptor& descriptor, int fromFile,
+                             DriverLibrary library)
+    : BaseDevice(descriptor) {
+    if (!fromFile) EnsureDriverLibrary(library);
+}
+
+int PrinterDevice::GetLastReportNumber() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() ? fm.DailyReportCount() : 0;
+}
+
+wxString PrinterDevice::GetUniqueNumber() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() ? fm.UniqueNumberText(-1) : wxString();
+}
+
+FMDateTime PrinterDevice::GetFiscalisationDate() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() ? fm.FiscalisationDate() : FMDateTime();
+}
+
+int PrinterDevice::SaveData(const wxString& directory, int overwrite) {
+    return SaveImage(directory, GetUniqueNumber(), overwrite, image, headerText,
+                     catalogDescriptor.className);
+}
+
+int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    params.headerText = headerText;
+    wxArrayString report;
+    const wxString message = BuildPeriodicReport(fm, report, params);
+    if (!message.empty()) {
+        errorText = message;
+        return READER_REPORT_FAILED;
+    }
+    lines.swap(report);
+    return READER_OK;
+}
+
+void PrinterDevice::ConvertPlainImage(FMBlob&) const {}
+
+int PrinterDevice::LoadData(const wxString& path) {
+    FMBlob loaded;
+    wxString header = headerText;
+    int plainFile = 0;
+    int result = LoadImage(path, header, loaded, plainFile);
+    if (result == LOAD_IMAGE_OK) {
+        if (plainFile) ConvertPlainImage(loaded);
+        if (FM_SolvarEV::DetectMemorySize(loaded.data(), loaded.size()) < 0)
+            result = LOAD_IMAGE_OPEN_FAILED;
+    }
+    errorCode = result;
+    if (result != LOAD_IMAGE_OK) return result;
+    image = std::move(loaded);
+    headerText = header;
+    if (plainFile) {
+        // Keep an enciphered copy beside the raw file; an existing file of the
+        // same name wins, and a failure here does not undo the load.
+        SaveImage(wxFileName(path).GetPath(), GetUniqueNumber(), 0, image, headerText,
+                  catalogDescriptor.className);
+    }
+    return LOAD_IMAGE_OK;
+}
+
+DevZentoEV::DevZentoEV(const DeviceDescriptor& descriptor, int fromFile)
+    : PrinterDevice(descriptor, fromFile, DriverLibrary::Kelvcs) {}
+
+int DevZentoEV::GetWorkMode() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() ? fm.CurrentWorkMode() : WORKMODE_NONE;
+}
+
+bool DevZentoEV::HasSettlementReport() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() && fm.IsReadOnly();
+}
+
+void DevZentoEV::ConvertPlainImage(FMBlob& loaded) const {
+    if ((catalogDescriptor.flags & FLAG_FM_START_1MEG) && loaded.size() > kOneMeg) {
+        std::memmove(loaded.data(), loaded.data() + kOneMeg, loaded.size() - kOneMeg);
+        loaded.Shrink(loaded.size() - kOneMeg);
+    }
+    const int32_t size = FM_SolvarEV::DetectMemorySize(loaded.data(), loaded.size());
+    if (size > 0) loaded.Shrink(static_cast<size_t>(size));
+}
+
+DevVixEJ::DevVixEJ(const DeviceDescriptor& descriptor, int fromFile)
+    : PrinterDevice(descriptor, fromFile, DriverLibrary::Kelvor) {}
+
+DevSolvarO::DevSolvarO(const DeviceDescriptor& descriptor, int fromFile)
+    : PrinterDevice(descriptor, fromFile, DriverLibrary::SolvarService) {}
+
+int DevSolvarO::GetWorkMode() const {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    return fm.IsValid() ? fm.CurrentWorkMode() : WORKMODE_NONE;
+}

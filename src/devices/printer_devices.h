@@ -1,0 +1,58 @@
+#pragma once
+// The three fiscal-printer readers. They hold the memory image and answer
+// every query through a short-lived printer interpreter over it.
+#include "base_device.h"
+#include "driver_library.h"
+#include "fm_blob.h"
+
+class PrinterDevice : public BaseDevice {
+public:
+    int GetLastReportNumber() const override;
+    wxString GetUniqueNumber() const override;
+    FMDateTime GetFiscalisationDate() const override;
+    // The image file named by the unique number in directory.
+    int SaveData(const wxString& directory, int overwrite) override;
+    // An enciphered or plain image file. A plain file is converted and saved
+    // enciphered beside it (an existing file of that name stays). A file that
+    // holds no memory image with a valid size class (damaged, or enciphered
+    // under another key) gives -1 and keeps the data held before.
+    int LoadData(const wxString& path) override;
+    int MakeReport(wxArrayString& lines, ReportParams& params) override;
+
+    const FMBlob& Image() const { return image; }
+    // Takes over an image (a finished read, or a test fixture).
+    void SetImage(FMBlob&& blob) { image = std::move(blob); }
+
+protected:
+    PrinterDevice(const DeviceDescriptor& descriptor, int fromFile, DriverLibrary library);
+    // Step between loading a plain file and checking it; only DevZentoEV adjusts.
+    virtual void ConvertPlainImage(FMBlob& loaded) const;
+
+    FMBlob image;
+};
+
+class DevZentoEV : public PrinterDevice {
+public:
+    DevZentoEV(const DeviceDescriptor& descriptor, int fromFile);
+    int GetProtocolType() const override { return PROTO_KELVOR; }
+    int GetWorkMode() const override;
+    bool HasSettlementReport() const override;
+
+protected:
+    // A raw image starts at device address 0 while this reader's images start
+    // at 1 MiB; the memory size found by the test pattern bounds the image.
+    void ConvertPlainImage(FMBlob& loaded) const override;
+};
+
+class DevVixEJ : public PrinterDevice {
+public:
+    DevVixEJ(const DeviceDescriptor& descriptor, int fromFile);
+    int GetProtocolType() const override { return PROTO_CASH; }
+};
+
+class DevSolvarO : public PrinterDevice {
+public:
+    DevSolvarO(const DeviceDescriptor& descriptor, int fromFile);
+    int GetProtocolType() const override { return PROTO_SOLVAR; }
+    int GetWorkMode() const override;
+};

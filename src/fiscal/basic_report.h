@@ -1,0 +1,35 @@
+#pragma once
+// Report body for printers that do not record sale start and end. Lines go
+// straight into the report; marker lines delimit the daily reports so that
+// each report's item count can be taken.
+#include "printer_report_body.h"
+
+class BasicReport : public PrinterReportBody {
+public:
+    using PrinterReportBody::PrinterReportBody;
+    void BuildReportBody(wxArrayString& lines) override;
+
+private:
+    void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) override;
+    void OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) override;
+    void OnLoneRamReset(int n) override;
+
+    void AddReportHeader();
+    void AddDailyReportSection(const DailyReportRecord& d, const FMIndexEntry& e,
+                               const wxArrayString& resets);
+    void AddCumulativeTotals();
+    void AddDailyFees(const DailyReportRecord& d);
+    void AddRamResetEntry(wxArrayString& out, int n);
+    void AddEjClosures(int reportNumber);
+    void AddSummaryTitle();
+    void AddTotals();
+    void AddEjMedia();
+    void AddReadOnlyState();
+    void AddReportFooter();
+
+    void Line(const wxString& label, const wxString& value);
+    void Separator();
+    void Centred(const wxString& text);
+
+    wxArrayString* lines_ = nullptr;
+};

@@ -1,0 +1,259 @@
+// The memory-image file: enciphered round trip, plain files, header files,
+// the overwrite rule, crash-safe saves and unsafe names.
+#include "temp_folder.h"
+
+#include "devices/image_cipher.h"
+#include "devices/image_file.h"
+#include "devices/image_key.h"
+#include "devices/safe_file.h"
+
+#include "support/fm_image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/resource.h>
+
+namespace {
+FMBlob Blob(const std::vector<uint8_t>& bytes) {
+    FMBlob b;
+    b.Allocate(bytes.size());
+    std::memcpy(b.data(), bytes.data(), bytes.size());
+    return b;
+}
+
+std::vector<uint8_t> Bytes(const FMBlob& b) { return std::vector<uint8_t>(b.data(), b.data() + b.size()); }
+
+std::vector<uint8_t> SampleImage(uint32_t size = 0x80000) {
+    FmImageBuilder b(size);
+    b.UniqueSlot(0, "NUABC12345678");
+    b.Fiscalisation(FmSeconds(2015, 3, 1), "5260001234");
+    return b.bytes();
+}
+
+int FilesIn(const wxString& folder) {
+    DIR* d = opendir(folder.utf8_str());
+    int n = 0;
+    while (const dirent* e = readdir(d))
+        if (e->d_name[0] != '.' || (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))) ++n;
+    closedir(d);
+    return n;
+}
+
+class ImageFile : public ::testing::Test {
+protected:
+    TempFolder dir;
+    const std::vector<uint8_t> image = SampleImage();
+    const FMBlob blob = Blob(image);
+    const wxString header = wxString::FromUTF8("ZAKŁAD \"ŁÓDŹ\"\nul. Długa 1");
+};
+}  // namespace
+
+TEST_F(ImageFile, EncipheredRoundTripDrawsAFreshVectorEverySave) {
+    ASSERT_EQ(SaveImage(dir.path(), L"A1", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
+    ASSERT_EQ(SaveImage(dir.path(), L"A2", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> f1 = ReadBytes(dir.File(L"A1.fm"));
+    const std::vector<uint8_t> f2 = ReadBytes(dir.File(L"A2.fm"));
+    ASSERT_EQ(f1.size(), image.size() + 128);
+    EXPECT_NE(std::memcmp(f1.data(), f2.data(), 16), 0);  // vectors
+    EXPECT_NE(f1, f2);
+    EXPECT_EQ(std::memcmp(f1.data() + 16, "zentoev\0", 8), 0);
+    EXPECT_NE(std::memcmp(f1.data() + 128, image.data(), 256), 0);  // not stored in clear
+
+    for (const wxChar* name : {L"A1.fm", L"A2.fm"}) {
+        FMBlob loaded;
+        wxString text;
+        int plain = -1;
+        ASSERT_EQ(LoadImage(dir.File(name), text, loaded, plain), LOAD_IMAGE_OK);
+        EXPECT_EQ(plain, 0);
+        EXPECT_EQ(Bytes(loaded), image);
+        EXPECT_EQ(text, header + L"\n");  // every line comes back ending in "\n"
+    }
+    const std::string hdr = (header + L"\r\n").utf8_string();
+    EXPECT_EQ(ReadBytes(dir.File(L"A1.hdr")), std::vector<uint8_t>(hdr.begin(), hdr.end()));
+}
+
+TEST_F(ImageFile, OpensslDecipheresTheFileWithTheKeyAndTheStoredVector) {
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
+    ASSERT_EQ(SaveImage(dir.path(), L"X", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> file = ReadBytes(dir.File(L"X.fm"));
+    WriteBytes(dir.File(L"body"), std::vector<uint8_t>(file.begin() + 128, file.end()));
+    char iv[33];
+    for (int i = 0; i < 16; ++i) std::snprintf(iv + 2 * i, 3, "%02x", file[i]);
+    const std::string cmd = "openssl enc -d -aes-128-cbc -nopad -K " +
+                            std::string(kDefaultImageFileKeyHex) + " -iv " + iv + " -in '" +
+                            dir.File(L"body").utf8_string() + "' -out '" +
+                            dir.File(L"clear").utf8_string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(ReadBytes(dir.File(L"clear")), image);
+}
+
+TEST_F(ImageFile, ClassTextIsCutTo15BytesInTheCodePage) {
+    struct Case {
+        wxString cls;
+        std::vector<uint8_t> stored;
+    };
+    const Case cases[] = {
+        {L"", {0}},
+        {L"ABCDEFGHIJKLMNOPQRS", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0}},
+        {wxString::FromUTF8("Łódź"), {0xA3, 0xF3, 'd', 0x9F, 0}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(SaveImage(dir.path(), L"C", 1, blob, header, c.cls), SAVE_IMAGE_OK);
+        const std::vector<uint8_t> f = ReadBytes(dir.File(L"C.fm"));
+        EXPECT_EQ(std::vector<uint8_t>(f.begin() + 16, f.begin() + 16 + c.stored.size()), c.stored);
+    }
+}
+
+TEST_F(ImageFile, OverwriteZeroNeverTouchesAnExistingFile) {
+    ASSERT_EQ(SaveImage(dir.path(), L"N", 0, blob, L"first", L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> before = ReadBytes(dir.File(L"N.fm"));
+    const FMBlob other = Blob(SampleImage(0x40000));
+    EXPECT_EQ(SaveImage(dir.path(), L"N", 0, other, L"second", L"c"), SAVE_IMAGE_EXISTS);
+    EXPECT_EQ(ReadBytes(dir.File(L"N.fm")), before);
+    wxString text;
+    FMBlob loaded;
+    int plain = 0;
+    ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(text, L"first\n");
+
+    EXPECT_EQ(SaveImage(dir.path(), L"N", 1, other, L"second", L"c"), SAVE_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(loaded.size(), 0x40000u);
+    EXPECT_EQ(text, L"second\n");
+
+    // The no-clobber rule also holds inside the writer, after its own check.
+    const char data[] = "new";
+    WriteBytes(dir.File(L"late"), {'o', 'l', 'd'});
+    EXPECT_EQ(WriteFileAtomically(dir.File(L"late"), data, 3, false), WriteResult::Exists);
+    EXPECT_EQ(ReadBytes(dir.File(L"late")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(FilesIn(dir.path()), 3);  // N.fm, N.hdr, late: no temporary file left
+}
+
+TEST_F(ImageFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    ASSERT_EQ(SaveImage(dir.path(), L"K", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> before = ReadBytes(dir.File(L"K.fm"));
+    const FMBlob big = Blob(SampleImage(0x100000));
+    // A file-size limit makes the write fail half-way, as a full disk would.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 0x80000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = SaveImage(dir.path(), L"K", 1, big, L"new", L"c");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, SAVE_IMAGE_WRITE_FAILED);
+    EXPECT_EQ(ReadBytes(dir.File(L"K.fm")), before);
+    EXPECT_EQ(FilesIn(dir.path()), 2);  // K.fm and K.hdr only
+}
+
+TEST_F(ImageFile, NamesFromTheDeviceAreNeverFollowedOutOfTheFolder) {
+    struct Case {
+        wxString name;
+        int result;
+    };
+    const Case cases[] = {
+        {L"", SAVE_IMAGE_NO_NAME},
+        {L"../escape", SAVE_IMAGE_UNSAFE_NAME},
+        {L"..", SAVE_IMAGE_UNSAFE_NAME},
+        {L"a/b", SAVE_IMAGE_UNSAFE_NAME},
+        {L"a\\b", SAVE_IMAGE_UNSAFE_NAME},
+        {L".hidden", SAVE_IMAGE_UNSAFE_NAME},
+        {L"AB\n12", SAVE_IMAGE_UNSAFE_NAME},
+        {L"AB\x7f", SAVE_IMAGE_UNSAFE_NAME},
+        {wxString(L'9', 201), SAVE_IMAGE_UNSAFE_NAME},
+        {wxString::FromUTF8("ŻÓŁ 1234"), SAVE_IMAGE_OK},
+        {L"AB..12", SAVE_IMAGE_OK},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveImage(dir.path(), c.name, 0, blob, header, L"c"), c.result) << c.name;
+    EXPECT_EQ(FilesIn(dir.path()), 4);
+    EXPECT_FALSE(FileExists(dir.path() + L"/../escape.fm"));
+    EXPECT_EQ(SaveImage(dir.path(), L"A", 0, FMBlob(), header, L"c"), SAVE_IMAGE_NO_IMAGE);
+    // A size that would load back as a plain file is refused.
+    std::vector<uint8_t> odd = image;
+    odd.resize(odd.size() + 16);
+    EXPECT_EQ(SaveImage(dir.path(), L"B", 0, Blob(odd), header, L"c"), SAVE_IMAGE_BAD_SIZE);
+}
+
+TEST_F(ImageFile, FileLengthDecidesBetweenEncipheredAndPlain) {
+    FMBlob loaded;
+    wxString text = L"kept";
+    int plain = -1;
+    WriteBytes(dir.File(L"raw.fm"), image);  // exactly 512 KiB
+    ASSERT_EQ(LoadImage(dir.File(L"raw.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(Bytes(loaded), image);
+    EXPECT_EQ(text, wxString());  // no header file: empty header
+
+    std::vector<uint8_t> odd(524416, 0x11);  // 512 KiB + 128: taken as enciphered
+    WriteBytes(dir.File(L"odd.fm"), odd);
+    ASSERT_EQ(LoadImage(dir.File(L"odd.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(plain, 0);
+    EXPECT_EQ(loaded.size(), 524288u);
+
+    FMBlob kept = Blob({1, 2, 3});
+    EXPECT_EQ(LoadImage(dir.File(L"missing.fm"), text, kept, plain), LOAD_IMAGE_OPEN_FAILED);
+    EXPECT_EQ(kept.size(), 3u);
+    WriteBytes(dir.File(L"huge.fm"), std::vector<uint8_t>(kMaxImageFileSize + 1));
+    EXPECT_EQ(LoadImage(dir.File(L"huge.fm"), text, kept, plain), LOAD_IMAGE_NO_MEMORY);
+    EXPECT_EQ(kept.size(), 3u);
+}
+
+TEST_F(ImageFile, HeaderFileEncodings) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* text;  // UTF-8
+    };
+    const Case cases[] = {
+        {"two lines, no final line end", {'A', '\r', '\n', 'B'}, "A\nB\n"},
+        {"LF and an empty line", {'A', '\n', '\n', 'B', '\n'}, "A\n\nB\n"},
+        {"UTF-8", {0xC5, 0x81, 'x'}, "Łx\n"},
+        {"windows-1250", {0xA3, 'x'}, "Łx\n"},
+        {"UTF-8 BOM", {0xEF, 0xBB, 0xBF, 'q'}, "q\n"},
+        {"UTF-16LE BOM", {0xFF, 0xFE, 0x41, 0x01, 'a', 0}, "Ła\n"},
+        {"empty file", {}, ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File(L"h.hdr"), c.bytes);
+        wxString text = L"old";
+        ReadHeaderFile(dir.File(L"h.hdr"), text);
+        EXPECT_EQ(text, wxString::FromUTF8(c.text)) << c.name;
+    }
+    EXPECT_EQ(HeaderPathOf(L"/x/y.fm"), L"/x/y.hdr");
+    EXPECT_EQ(HeaderPathOf(L"/x/y"), L"/x/y.hdr");
+}
+
+TEST_F(ImageFile, KeyComesFromConfigIni) {
+    ImageKey key;
+    EXPECT_FALSE(ParseImageFileKey(L"00112233", key));
+    EXPECT_FALSE(ParseImageFileKey(L"00112233445566778899aabbccddeegg", key));
+    ASSERT_TRUE(ParseImageFileKey(L"00112233445566778899AABBCCDDEEFF", key));
+    EXPECT_EQ(key[15], 0xFF);
+
+    ASSERT_EQ(SaveImage(dir.path(), L"D", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    WriteBytes(dir.File(L"config.ini"),
+               {'[', 'X', ']', '\n', 'a', '=', '1', '\n'});  // key not set: default
+    EXPECT_EQ(CurrentImageFileKey(), [] {
+        ImageKey k;
+        ParseImageFileKey(wxString::FromAscii(kDefaultImageFileKeyHex), k);
+        return k;
+    }());
+    const std::string ini = "Rozliczeniowy=1\nImageFileKey=00112233445566778899aabbccddeeff\n";
+    WriteBytes(dir.File(L"config.ini"), std::vector<uint8_t>(ini.begin(), ini.end()));
+    EXPECT_EQ(CurrentImageFileKey(), key);
+    FMBlob loaded;
+    wxString text;
+    int plain = 0;
+    ASSERT_EQ(LoadImage(dir.File(L"D.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_NE(Bytes(loaded), image);  // written under the default, read under another key
+    ASSERT_EQ(SaveImage(dir.path(), L"E", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.File(L"E.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(Bytes(loaded), image);
+}
