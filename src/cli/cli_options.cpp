@@ -1,0 +1,97 @@
+#include "cli_options.h"
+
+#include <cstdlib>
+
+const char* CliUsage() {
+    return "usage:\n"
+           "  kelvorro-cli info   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] FILE.fm\n"
+           "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+           "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
+           "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n"
+           "  kelvorro-cli --help\n"
+           "\n"
+           "The device comes from the signed catalog (devices.jz, caps.jz) in the working\n"
+           "directory. --flags replaces the catalog entry's flag bits. An empty TO in\n"
+           "--numbers means up to the last daily report. Without --out the report goes to\n"
+           "standard output as UTF-8.\n"
+           "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage.\n";
+}
+
+namespace {
+wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+}  // namespace
+
+std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out) {
+    out = CliOptions();
+    if (args.empty()) return "no command given";
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out.command = CliOptions::Command::Help;
+        return std::string();
+    }
+    if (command == "info") {
+        out.command = CliOptions::Command::Info;
+    } else if (command == "report") {
+        out.command = CliOptions::Command::Report;
+    } else {
+        return "unknown command: " + command;
+    }
+    const bool report = out.command == CliOptions::Command::Report;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--class") {
+            if (!value(v)) return "--class needs a class name";
+            out.className = U(v);
+        } else if (a == "--device") {
+            if (!value(v)) return "--device needs a device name";
+            out.deviceName = U(v);
+        } else if (a == "--flags") {
+            if (!value(v)) return "--flags needs a value";
+            char* end = nullptr;
+            const unsigned long f = std::strtoul(v.c_str(), &end, 0);
+            if (v.empty() || *end || f > 0xFFFFFFFFul) return "--flags: not a 32-bit number: " + v;
+            out.flags = static_cast<uint32_t>(f);
+        } else if (report && a == "--numbers") {
+            if (!value(v)) return "--numbers needs FROM-TO";
+            const size_t dash = v.find('-', 1);
+            if (dash == std::string::npos) return "--numbers: expected FROM-TO, got " + v;
+            out.byNumbers = true;
+            out.numberFrom = U(v.substr(0, dash));
+            out.numberTo = U(v.substr(dash + 1));
+        } else if (report && a == "--dates") {
+            if (!value(v)) return "--dates needs FROM..TO";
+            const size_t dots = v.find("..");
+            if (dots == std::string::npos) return "--dates: expected YYYY-MM-DD..YYYY-MM-DD, got " + v;
+            out.byDates = true;
+            out.dateFrom = U(v.substr(0, dots));
+            out.dateTo = U(v.substr(dots + 2));
+        } else if (report && a == "--settlement") {
+            out.settlement = true;
+        } else if (report && a == "--detailed") {
+            out.detailed = true;
+        } else if (report && a == "--extended-header") {
+            out.extendedHeader = true;
+        } else if (report && a == "--out") {
+            if (!value(v)) return "--out needs a file name";
+            out.outFile = U(v);
+        } else if (!a.empty() && a[0] == '-') {
+            return "unknown option: " + a;
+        } else if (out.dataFile.empty()) {
+            out.dataFile = U(a);
+        } else {
+            return "more than one data file given";
+        }
+    }
+    if (out.className.empty() == out.deviceName.empty())
+        return "give exactly one of --class and --device";
+    if (out.dataFile.empty()) return "no data file given";
+    if (report && out.byNumbers + out.byDates + out.settlement != 1)
+        return "give exactly one of --numbers, --dates and --settlement";
+    return std::string();
+}

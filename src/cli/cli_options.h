@@ -1,0 +1,28 @@
+#pragma once
+// The command line of kelvorro-cli, parsed into what the commands need.
+#include <wx/string.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliOptions {
+    enum class Command { None, Help, Info, Report };
+    Command command = Command::None;
+    wxString className;   // --class
+    wxString deviceName;  // --device
+    std::optional<uint32_t> flags;
+    // report range: exactly one of these
+    bool byNumbers = false, byDates = false, settlement = false;
+    wxString numberFrom, numberTo;      // "FROM-TO"; an empty TO means the last report
+    wxString dateFrom, dateTo;          // YYYY-MM-DD
+    bool detailed = false;
+    bool extendedHeader = false;
+    wxString outFile;
+    wxString dataFile;
+};
+
+// Empty on success; otherwise what is wrong with the command line.
+std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out);
+const char* CliUsage();

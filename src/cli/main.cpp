@@ -1,0 +1,29 @@
+// kelvorro-cli: reports from saved fiscal data without a window.
+#include "cli_commands.h"
+#include "cli_options.h"
+
+#include <wx/init.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::cerr << "kelvorro-cli: cannot initialise\n";
+        return 1;
+    }
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    CliOptions options;
+    const std::string problem = ParseCliOptions(args, options);
+    if (!problem.empty()) {
+        std::cerr << "kelvorro-cli: " << problem << "\n\n" << CliUsage();
+        return 2;
+    }
+    if (options.command == CliOptions::Command::Help) {
+        std::cout << CliUsage();
+        return 0;
+    }
+    return RunCliCommand(options, std::cout, std::cerr);
+}

@@ -1,0 +1,162 @@
+// kelvorro-cli as a process: a saved printer memory, the signed catalog in the
+// working directory, and the exit codes and texts a batch job relies on.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "catalog/device_descriptor.h"
+#include "devices/printer_devices.h"
+#include "support/fm_image_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvorro-cli-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir_ = pattern;
+        for (const char* name : {"devices.jz", "devices.sign", "caps.jz", "caps.sign"})
+            fs::copy_file(fs::path(CATALOG_DIR) / name, dir_ / name);
+        SaveSample();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A start/stop printer with an electronic journal ("ZENTO EJ 1.01").
+    void SaveSample() {
+        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+        b.UniqueSlot(0, "XXZEJ 00004242");
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.Currency(FmSeconds(2024, 3, 1, 8, 30), "PLN");
+        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+        for (int n = 1; n <= 3; ++n) {
+            DailyReportRecord d;
+            Cents12(d.sales[0], 12300 * n);
+            Cents12(d.grandTotal, 12300 * n * (n + 1) / 2);
+            d.receiptCount = static_cast<uint32_t>(n);
+            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+        }
+        DeviceDescriptor descriptor;
+        descriptor.className = L"ZentoEJ";
+        descriptor.flags = b.flags();
+        DevZentoEV reader(descriptor, 1);
+        FMBlob blob;
+        ASSERT_TRUE(blob.Allocate(b.bytes().size()));
+        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+        reader.SetImage(std::move(blob));
+        reader.SetHeaderText(wxString::FromUTF8("&cSKLEP TESTOWY\nul. Polna 2\n"));
+        ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
+        sample_ = (dir_ / "ZEJ 00004242.fm").string();
+        ASSERT_TRUE(fs::exists(sample_));
+    }
+
+    Result Cli(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string command = "cd '" + dir_.string() + "' && env -u LANG '" CLI_PROGRAM "' " +
+                                    args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        Result r;
+        const int status = std::system(command.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string Sample() const { return "'" + sample_ + "'"; }
+
+    fs::path dir_;
+    std::string sample_;
+};
+
+TEST_F(CliTest, Info) {
+    const Result r = Cli("info --device 'ZENTO EJ 1.01' " + Sample());
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_EQ(
+        "unique: ZEJ 00004242\nlast-report: 3\nfiscalisation-date: 2024-03-01\nwork-mode: 0\n"
+        "read-only: 0\n",
+        r.out);
+}
+
+TEST_F(CliTest, ReportToStandardOutputAndFiles) {
+    const Result r = Cli("report --device 'ZENTO EJ 1.01' --numbers 2- --detailed " + Sample());
+    ASSERT_EQ(0, r.code) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("Od raportu 2                Do raportu 3\n"));
+    EXPECT_NE(std::string::npos, r.out.find("RAPORT DOBOWY 2024-03-04 21:00         3\n"));
+    EXPECT_EQ(std::string::npos, r.out.find("RAPORT DOBOWY 2024-03-02"));
+    EXPECT_NE(std::string::npos, r.out.find("SKLEP TESTOWY"));
+
+    const Result byDates = Cli("report --device 'ZENTO EJ 1.01' --dates 2024-03-03..2024-03-03 " +
+                               Sample());
+    ASSERT_EQ(0, byDates.code) << byDates.err;
+    EXPECT_NE(std::string::npos, byDates.out.find("ŁĄCZNY RAPORT OKRESOWY"));
+
+    ASSERT_EQ(0, Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 --out r.txt " + Sample()).code);
+    const std::string text = Read(dir_ / "r.txt");
+    EXPECT_NE(std::string::npos, text.find("\r\n"));
+    EXPECT_NE(std::string::npos, text.find("\xA3\xA5"));  // "ŁĄ" in windows-1250
+
+    ASSERT_EQ(0, Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 --out r.pdf " + Sample()).code);
+    EXPECT_EQ("%PDF", Read(dir_ / "r.pdf").substr(0, 4));
+}
+
+TEST_F(CliTest, RefusalsAndUsage) {
+    const struct {
+        std::string args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"report --device 'ZENTO EJ 1.01' --numbers 2-9 " + Sample(), 1,
+         "Przekroczony numer końcowy raportu - maksymalny to 3"},
+        {"report --device 'ZENTO EJ 1.01' --numbers 0-2 " + Sample(), 1,
+         "Niepoprawny numer początkowy raportu - musi być większy lub równy 1"},
+        {"report --device 'ZENTO EJ 1.01' --numbers 3-2 " + Sample(), 1,
+         "Numer końcowy raportu niższy niż numer początkowy"},
+        {"report --device 'ZENTO EJ 1.01' --dates 2024-02-01..2024-02-10 " + Sample(), 1,
+         "Data końcowa raportu wcześniejsza niż data fiskalizacji"},
+        {"report --device 'ZENTO EJ 1.01' --dates 2025-01-01..2025-01-31 " + Sample(), 1,
+         "Błąd wykonania raportu: Brak danych w podanym okresie."},
+        {"report --device 'ZENTO EJ 1.01' --settlement " + Sample(), 1, "Raport rozliczeniowy"},
+        {"info --device 'NO SUCH DEVICE' " + Sample(), 1, "Błąd wyboru urządzenia! (1)"},
+        {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
+        {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
+        {"frobnicate", 2, "unknown command"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Cli(c.args);
+        EXPECT_EQ(c.code, r.code) << c.args << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(0, Cli("--help").code);
+}
+
+TEST_F(CliTest, TamperedCatalogEndsWithCode18) {
+    std::ofstream(dir_ / "caps.jz", std::ios::binary | std::ios::app) << "x";
+    const Result r = Cli("info --device 'ZENTO EJ 1.01' " + Sample());
+    EXPECT_EQ(18, r.code);
+    EXPECT_NE(std::string::npos, r.err.find("niepoprawne podpisy cyfrowe"));
+}
+
+}  // namespace
