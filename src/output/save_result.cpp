@@ -1,0 +1,15 @@
+#include "save_result.h"
+
+#include "core/ui_text.h"
+
+wxString SaveErrorText(SaveResult result) {
+    switch (result) {
+        case SaveResult::Saved:
+            return wxString();
+        case SaveResult::NoAccess:
+            return TR("Nie można zapisać pliku - brak dostępu");
+        case SaveResult::CannotCreate:
+            break;
+    }
+    return TR("Nie można zapisać pliku - nie można utworzyć pliku");
+}
