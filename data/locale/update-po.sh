@@ -15,6 +15,7 @@ else
   cp "$pot" "$po.new"
 fi
 msgen --no-location --sort-output "$po.new" -o "$po.new"
+msgattrib --no-obsolete --no-location --sort-output "$po.new" -o "$po.new"
 sed -i -e '1,/^msgid ""$/{/^#/d}' \
        -e 's/^"PO-Revision-Date: .*\\n"$/"PO-Revision-Date: \\n"/' \
        -e 's/^"Last-Translator: .*\\n"$/"Last-Translator: \\n"/' \

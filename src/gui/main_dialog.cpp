@@ -95,6 +95,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     auto* tcpRow = new wxBoxSizer(wxHORIZONTAL);
     tcpRow->Add(Label(tcpPanel, TR("IP")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     ipText = new wxTextCtrl(tcpPanel, ID_IP_TEXT, L"192.168.168.168");
+    ipText->SetMinSize(wxSize(130, -1));  // room for "255.255.255.255"
     tcpRow->Add(ipText, 0, wxALL, 5);
     tcpRow->Add(Label(tcpPanel, TR("Port")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     tcpPortText = new wxTextCtrl(tcpPanel, ID_TCP_PORT_TEXT, L"1000");

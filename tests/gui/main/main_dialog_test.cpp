@@ -224,7 +224,7 @@ TEST_F(MainDialogTest, LabelsItemsAndIdentifiers) {
 // Every control gets at least the room it asks for and lies inside the
 // dialog: nothing clipped, nothing pushed off the window.
 TEST_F(MainDialogTest, NothingClippedOrOutside) {
-    dialog->Show();
+    dialog->Show();  // fills the choices, the protocol and the version label
     Pump();
     const wxRect client(dialog->GetClientSize());
     std::function<void(wxWindow*, wxPoint)> check = [&](wxWindow* parent, wxPoint origin) {
@@ -238,6 +238,10 @@ TEST_F(MainDialogTest, NothingClippedOrOutside) {
                 const wxSize best = child->GetBestSize();
                 EXPECT_GE(r.width, best.x) << what;
                 EXPECT_GE(r.height, best.y) << what;
+            }
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && !text->IsEmpty()) {
+                EXPECT_GE(r.width, text->GetSizeFromTextSize(text->GetTextExtent(text->GetValue())).x)
+                    << what << text->GetValue();
             }
             if (dynamic_cast<wxPanel*>(child)) check(child, r.GetPosition() + child->GetClientAreaOrigin());
         }
