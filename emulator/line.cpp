@@ -53,6 +53,7 @@ void Connection::Read() {
             self->Close();
             return;
         }
+        if (self->serial && self->options.xonXoff) n = self->unescaper.Apply(self->readBuffer, n);
         self->decoder.Feed(self->readBuffer, n);
         std::vector<klv::Frame> frames;
         klv::Frame f;
@@ -130,6 +131,7 @@ void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer) {
     }
     // Bytes that find the line idle start it now; bytes queued behind others
     // follow them on the line's own schedule.
+    if (serial && options.xonXoff) bytes = klv::EscapeFlowBytes(bytes);
     if (pending.empty() && !writing) txFree = std::max(txFree, Clock::now());
     pending.insert(pending.end(), bytes.begin(), bytes.end());
     Pump();

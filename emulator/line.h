@@ -10,6 +10,7 @@
 #include <random>
 
 #include "device_model.h"
+#include "flow_escape.h"
 #include "frame.h"
 
 struct LineOptions {
@@ -21,6 +22,7 @@ struct LineOptions {
     int dropEvery = 0;         // leave out every n-th answer frame
     int corruptEvery = 0;      // damage one byte of every n-th answer frame
     int garbageEvery = 0;      // put random bytes before every n-th answer frame
+    bool xonXoff = false;      // serial line with XON/XOFF: escape the flow bytes
     bool verbose = false;
 };
 
@@ -50,6 +52,7 @@ private:
     const LineOptions& options;
     std::function<void()> onClosed;
     klv::FrameDecoder decoder;
+    klv::FlowUnescaper unescaper;
     uint8_t readBuffer[4096];
     std::deque<uint8_t> pending;
     std::vector<uint8_t> chunk;

@@ -116,6 +116,8 @@ public:
         asio::error_code ec;
         port->open(options.serialPath, ec);
         if (!ec) port->set_option(asio::serial_port_base::baud_rate(options.speed), ec);
+        if (!ec && options.line.xonXoff)
+            port->set_option(asio::serial_port_base::flow_control(asio::serial_port_base::flow_control::software), ec);
         if (ec) {
             error = "cannot open " + options.serialPath + ": " + ec.message();
             return false;

@@ -49,6 +49,7 @@ const char* UsageText() {
            "  --reorder                     answer requests that arrive together last first\n"
            "\n"
            "Line:\n"
+           "  --xonxoff              serial line with XON/XOFF flow control (escaped bytes)\n"
            "  --baud-limit BAUD      pace the line as a serial line at BAUD would\n"
            "  --bits-per-byte N      bits one byte takes on that line (default 10, 8N1)\n"
            "  -v                     log every request on standard error\n"
@@ -126,6 +127,10 @@ bool ParseOptions(const std::vector<std::string>& args, EmulatorOptions& o, std:
         }
         if (a == "-v") {
             o.line.verbose = true;
+            continue;
+        }
+        if (a == "--xonxoff") {
+            o.line.xonXoff = true;
             continue;
         }
         if (a == "--reorder") {

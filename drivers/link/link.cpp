@@ -54,6 +54,7 @@ std::unique_ptr<Link> Link::OpenSerial(const std::string& path, const SerialSett
         error = KLV_E_CONNECT;
         return nullptr;
     }
+    link->escapeFlow = settings.flow == 'S';
     return link;
 }
 
@@ -67,6 +68,7 @@ void Link::Start(Handlers h) {
 }
 
 void Link::Send(std::vector<uint8_t> bytes) {
+    if (escapeFlow) bytes = EscapeFlowBytes(bytes);
     asio::post(io, [this, b = std::move(bytes)]() mutable {
         if (failed) return;
         writes.push_back(std::move(b));
@@ -95,6 +97,7 @@ void Link::ReadMore() {
             if (ec != asio::error::operation_aborted) Fail();
             return;
         }
+        if (escapeFlow) n = unescaper.Apply(readBuffer, n);
         decoder.Feed(readBuffer, n);
         Frame frame;
         bool seqKnown = false;

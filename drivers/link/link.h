@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "flow_escape.h"
 #include "frame.h"
 #include "serial_settings.h"
 
@@ -54,6 +55,8 @@ private:
     FrameDecoder decoder;
     std::deque<std::vector<uint8_t>> writes;
     uint8_t readBuffer[4096];
+    bool escapeFlow = false;  // XON/XOFF line: see flow_escape.h
+    FlowUnescaper unescaper;
     bool failed = false;
 };
 

@@ -2,6 +2,8 @@
 // values, pipelining, device errors, time-outs, a closed link and a noisy line.
 #include <gtest/gtest.h>
 
+#include <wx/utils.h>
+
 #include <map>
 
 #include "harness.h"
@@ -24,19 +26,32 @@ protected:
         if (api && handle) api->KLV_DestroyDeviceHandle(handle);
     }
 
-    // Starts the emulator serving the image with `extra` options and opens it.
-    void Start(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--image", dir.File("fm.bin"),
-                                         "--header", dir.File("fm.hdr"), "--start-address",
-                                         std::to_string(kStart)};
+    // Starts the emulator serving the image with `extra` options and opens
+    // it over TCP, or over the serial line `com` mapped to a pty.
+    void Start(std::vector<std::string> extra, const char* com = nullptr) {
+        std::vector<std::string> args = {"--image", dir.File("fm.bin"), "--header", dir.File("fm.hdr"),
+                                         "--start-address", std::to_string(kStart)};
+        if (com) {
+            pty = std::make_unique<PtyPair>(dir);
+            ASSERT_TRUE(pty->Ready());
+            args.insert(args.end(), {"--serial", pty->Device()});
+        } else {
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         emulator = std::make_unique<EmulatorProcess>(args);
         ASSERT_TRUE(emulator->Ready());
-        handle = api->KLV_CreateDeviceHandle(KLV_DEVICE_TCP);
+        handle = api->KLV_CreateDeviceHandle(com ? KLV_DEVICE_SERIAL : KLV_DEVICE_TCP);
         ASSERT_NE(handle, nullptr);
-        api->KLV_SetDeviceParam(handle, KLV_PARAM_HOST, "127.0.0.1");
-        api->KLV_SetDeviceParam(handle, KLV_PARAM_PORT, emulator->Port().c_str());
+        if (com) {
+            wxSetEnv(wxS("KELVORRO_COM4"), wxString::FromUTF8(pty->Host()));
+            api->KLV_SetDeviceParam(handle, KLV_PARAM_SERIAL, com);
+        } else {
+            api->KLV_SetDeviceParam(handle, KLV_PARAM_HOST, "127.0.0.1");
+            api->KLV_SetDeviceParam(handle, KLV_PARAM_PORT, emulator->Port().c_str());
+        }
         device = api->KLV_OpenDevice(handle);
+        wxUnsetEnv(wxS("KELVORRO_COM4"));
         ASSERT_NE(device, nullptr) << api->KLV_GetError(handle);
     }
 
@@ -97,6 +112,7 @@ protected:
     const KelvcsApi* api = nullptr;
     TempDir dir;
     std::vector<uint8_t> image;
+    std::unique_ptr<PtyPair> pty;
     std::unique_ptr<EmulatorProcess> emulator;
     KLV_HANDLE handle = nullptr;
     KLV_DEVICE device = nullptr;
@@ -199,4 +215,29 @@ TEST_F(KelvcsTest, GarbageCorruptedAndLostFramesAreRecoveredByRetries) {
     const auto got = ReadBlocks(addresses, 1000);
     ASSERT_EQ(got.size(), addresses.size());
     for (uint32_t a : addresses) EXPECT_EQ(got.at(a), Expected(a)) << a;
+}
+
+TEST_F(KelvcsTest, XonXoffSerialLineWithDamagedFrames) {
+    if (!PtyPair::SocatAvailable()) GTEST_SKIP() << "socat is not installed";
+    Start({"--speed", "38400", "--xonxoff", "--corrupt-every", "4", "--garbage-every", "3"},
+          "COM4,38400,8,N,2,S,");
+    const int timeout = 500;
+    api->KLV_SetDeviceParam(handle, KLV_PARAM_TIMEOUT, &timeout);
+    std::vector<uint32_t> addresses;
+    for (uint32_t a = kStart; a < kStart + 32 * 256; a += 256) addresses.push_back(a);
+    const auto got = ReadBlocks(addresses, 1000);
+    ASSERT_EQ(got.size(), addresses.size());
+    for (uint32_t a : addresses) EXPECT_EQ(got.at(a), Expected(a)) << a;
+
+    // An unmapped port name and a port whose line cannot be opened.
+    KLV_HANDLE h = api->KLV_CreateDeviceHandle(KLV_DEVICE_SERIAL);
+    api->KLV_SetDeviceParam(h, KLV_PARAM_SERIAL, "PRN,9600,8,N,1,N,");
+    EXPECT_EQ(api->KLV_OpenDevice(h), nullptr);
+    EXPECT_EQ(api->KLV_GetError(h), KLV_E_PARAMS);
+    wxSetEnv(wxS("KELVORRO_COM5"), wxString::FromUTF8(dir.File("missing")));
+    api->KLV_SetDeviceParam(h, KLV_PARAM_SERIAL, "COM5,9600,8,N,1,N,");
+    EXPECT_EQ(api->KLV_OpenDevice(h), nullptr);
+    wxUnsetEnv(wxS("KELVORRO_COM5"));
+    EXPECT_EQ(api->KLV_GetError(h), KLV_E_CONNECT);
+    api->KLV_DestroyDeviceHandle(h);
 }

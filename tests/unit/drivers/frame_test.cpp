@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crc32.h"
+#include "flow_escape.h"
 #include "frame.h"
 
 using namespace klv;
@@ -220,4 +221,21 @@ TEST(FrameDecoder, RandomBytesNeverGrowTheBuffer) {
         EXPECT_LE(d.Buffered(), kMaxBody + kFrameOverhead);
     }
     EXPECT_EQ(frames, 0u);
+}
+
+TEST(FlowEscape, FlowBytesNeverReachTheLineAndComeBackInAnySplit) {
+    const std::vector<uint8_t> data = {0x11, 0x00, 0x13, 0x7D, 0x31, 0x33, 0x5D, 0x7D, 0x7D, 0xFF};
+    const std::vector<uint8_t> line = EscapeFlowBytes(data);
+    EXPECT_EQ(line, (std::vector<uint8_t>{0x7D, 0x31, 0x00, 0x7D, 0x33, 0x7D, 0x5D, 0x31, 0x33, 0x5D,
+                                          0x7D, 0x5D, 0x7D, 0x5D, 0xFF}));
+    for (size_t split = 0; split <= line.size(); ++split) {
+        std::vector<uint8_t> a(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(split));
+        std::vector<uint8_t> b(line.begin() + static_cast<std::ptrdiff_t>(split), line.end());
+        b.insert(b.begin(), 0x13);  // an XOFF the line itself put in between
+        FlowUnescaper u;
+        a.resize(u.Apply(a.data(), a.size()));
+        b.resize(u.Apply(b.data(), b.size()));
+        a.insert(a.end(), b.begin(), b.end());
+        EXPECT_EQ(a, data) << "split " << split;
+    }
 }
