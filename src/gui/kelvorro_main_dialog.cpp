@@ -1,5 +1,11 @@
 #include "kelvorro_main_dialog.h"
 
+#include "devices/device_factory.h"
+#include "devices/report_request.h"
+#include "output/report_file.h"
+#include "preview_report.h"
+#include "report_printout.h"
+
 #include "catalog/signature.h"
 #include "connection_params.h"
 #include "core/com_ports.h"
@@ -11,7 +17,9 @@
 
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/valnum.h>
 
@@ -103,8 +111,9 @@ ControlInputs KelvorROMainDialog::CollectControlInputs() const {
     in.reportKind = reportKindRadio->GetSelection();
     in.dataState = dataState;
     in.settlementEnabled = settlementEnabled;
-    // No reader exists until the read and load commands make one.
-    in.hasReader = false;
+    in.hasReader = reader != nullptr;
+    in.readerHasSettlement = reader && reader->HasSettlementReport();
+    in.lastReportNumber = reader ? reader->GetLastReportNumber() : 0;
     return in;
 }
 
@@ -207,4 +216,135 @@ void KelvorROMainDialog::OnClose(wxCloseEvent& event) {
     printData.reset();
     pageSetupData.reset();
     Destroy();
+}
+
+bool KelvorROMainDialog::FindSelectedDescriptor(DeviceDescriptor& out) const {
+    const wxString device = deviceChoice->GetStringSelection();
+    const wxString connection = connectionChoice->GetStringSelection();
+    for (const DeviceDescriptor& d : deviceCatalog.availableDevices) {
+        if (d.devName == device && d.connection == connection) {
+            out = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KelvorROMainDialog::CheckWorkMode(const DeviceDescriptor& d, bool fromFile) {
+    const wxString refusal = WorkModeMismatch(d, reader->GetWorkMode(), fromFile);
+    if (refusal.empty()) return true;
+    ShowError(this, refusal);
+    return false;
+}
+
+void KelvorROMainDialog::OnLoadFromFile(wxCommandEvent&) {
+    wxFileDialog chooser(this, TR("Wybierz plik do załadowania"), wxString(), wxString(),
+                         TR("Pliki modułów (*.fm)|*.fm"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chooser.ShowModal() != wxID_OK) return;
+    LoadFromFile(chooser.GetPath());
+}
+
+void KelvorROMainDialog::LoadFromFile(const wxString& path) {
+    wxFileName header(path);
+    header.SetExt(L"hdr");
+    if (!header.FileExists())
+        ShowInformation(this, TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek "
+                                 "zostanie pusty."));
+    if (reader) {
+        if (dataState != 0 &&
+            !AskQuestion(this, TR("Odczyt z pliku usunie poprzednie dane z pamięci! Czy kontynuować?")))
+            return;
+        dataState = 0;
+        reader.reset();
+    }
+    DeviceDescriptor descriptor;
+    if (!FindSelectedDescriptor(descriptor)) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (1)"));
+        RefreshControls();
+        return;
+    }
+    reader = CreateDevice(deviceCatalog.catalog, descriptor, 1);
+    if (!reader) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (2)"));
+        RefreshControls();
+        return;
+    }
+    wxFileName data(path);
+    data.SetExt(L"fm");
+    const int code = reader->LoadData(data.GetFullPath());
+    if (code != 0) {
+        ShowError(this, wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+        RefreshControls();
+        return;
+    }
+    const wxString unique = reader->GetUniqueNumber();
+    if (unique.empty()) {
+        ShowError(this, TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
+        RefreshControls();
+        return;
+    }
+    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique + L".");
+    if (CheckWorkMode(descriptor, true)) {
+        dataState = 1;
+        const int last = reader->GetLastReportNumber();
+        numberFromText->ChangeValue(L"1");
+        numberToText->ChangeValue(wxString::Format(L"%d", last));
+        if (last == 0)
+            ShowInformation(this, TR("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie "
+                                     "raportów nie jest możliwe."));
+    } else {
+        dataState = 0;
+    }
+    RefreshControls();
+}
+
+void KelvorROMainDialog::OnMakeReport(wxCommandEvent&) { MakeReport(); }
+
+void KelvorROMainDialog::MakeReport() {
+    if (!reader) return;
+    ReportRequestForm form;
+    form.kind = reportKindRadio->GetSelection();
+    form.numberFromText = numberFromText->GetValue();
+    form.numberToText = numberToText->GetValue();
+    form.dateFrom = FMDateTime(dateFromPicker->GetValue());
+    form.dateTo = FMDateTime(dateToPicker->GetValue());
+    form.detailed = detailedCheck->GetValue();
+    form.extendedHeader = extendedHeader ? 1 : 0;
+    ReportParams params;
+    wxString filledNumberTo;
+    const wxString refused = BuildReportRequest(form, *reader, params, &filledNumberTo);
+    if (!filledNumberTo.empty()) numberToText->ChangeValue(filledNumberTo);
+    if (!refused.empty()) {
+        ShowError(this, refused);
+        return;
+    }
+    if (reader->MakeReport(reportLines, params) != 0) {
+        ShowError(this, TR("Błąd wykonania raportu: ") + reader->GetErrorText());
+        dataState = 1;
+    } else {
+        documentLabel = DocumentLabel(params.documentTitle, reader->GetUniqueNumber());
+        dataState = 2;
+        ShowInformation(this, TR("Raport przygotowany"));
+    }
+    RefreshControls();
+}
+
+void KelvorROMainDialog::OnPreview(wxCommandEvent&) {
+    KelvorROPreviewReport preview(this);
+    preview.SetLines(reportLines);
+    preview.ShowModal();
+}
+
+void KelvorROMainDialog::OnPrint(wxCommandEvent&) {
+    ShowPrintPreview(this, reportLines, *printData, *pageSetupData, documentLabel);
+}
+
+void KelvorROMainDialog::OnSave(wxCommandEvent&) {
+    const wxString path = wxFileSelector(TR("Podaj nazwę pliku do zapisania"), wxString(), wxString(),
+                                         wxString(),
+                                         TR("Pliki tekstowe (*.txt)|*.txt|Pliki PDF (*.pdf)|*.pdf"),
+                                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+    if (path.empty()) return;
+    const SaveResult saved = SaveReportFile(path, reportLines, documentLabel);
+    if (saved != SaveResult::Saved) ShowError(this, SaveErrorText(saved));
 }

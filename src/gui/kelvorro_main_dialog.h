@@ -2,6 +2,7 @@
 // The main dialog's behaviour over the layout of MainDialog: start-up checks
 // of the catalog, the device and connection choices, and closing.
 #include "catalog/device_catalog.h"
+#include "devices/base_device.h"
 #include "catalog/device_descriptor.h"
 #include "control_states.h"
 #include "main_dialog.h"
@@ -32,6 +33,19 @@ public:
     // Reads config.ini into settlementEnabled and extendedHeader.
     void LoadSettings();
 
+    // The first offered entry with the selected device name and connection.
+    bool FindSelectedDescriptor(DeviceDescriptor& out) const;
+    // Shows the refusal and fails when the data's work mode does not fit d.
+    bool CheckWorkMode(const DeviceDescriptor& d, bool fromFile);
+    // "Wczytaj dane z pliku" once a file was chosen.
+    void LoadFromFile(const wxString& path);
+    // "Wykonaj raport okresowy": validation, the report, the new state.
+    void MakeReport();
+
+    int DataState() const { return dataState; }
+    const wxArrayString& ReportLines() const { return reportLines; }
+    const wxString& DocumentLabelText() const { return documentLabel; }
+
 protected:
     void OnClose(wxCloseEvent& event) override;
     void OnInitDialog(wxInitDialogEvent& event) override;
@@ -41,6 +55,11 @@ protected:
     void OnPortText(wxCommandEvent& event) override;
     void OnPortSpin(wxSpinEvent& event) override;
     void OnReportKind(wxCommandEvent& event) override;
+    void OnLoadFromFile(wxCommandEvent& event) override;
+    void OnMakeReport(wxCommandEvent& event) override;
+    void OnPreview(wxCommandEvent& event) override;
+    void OnPrint(wxCommandEvent& event) override;
+    void OnSave(wxCommandEvent& event) override;
     void OnCloseButton(wxCommandEvent& event) override;
 
     int portValue = 1000;
@@ -51,6 +70,7 @@ protected:
     bool extendedHeader = false;
 
     int dataState = 0;
+    std::unique_ptr<BaseDevice> reader;
     wxArrayString reportLines;
     wxString documentLabel;
 

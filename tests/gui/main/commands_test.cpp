@@ -1,0 +1,191 @@
+// The load and report commands of the main dialog under Xvfb: a saved printer
+// memory loaded through the dialog, every refusal of the report section, and
+// the states the dialog passes through.
+#include "catalog/device_descriptor.h"
+#include "devices/printer_devices.h"
+#include "kelvorro_main_dialog.h"
+#include "message_recorder.h"
+#include "support/fm_image_builder.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/datectrl.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace {
+
+class CommandDialog : public KelvorROMainDialog {
+public:
+    using KelvorROMainDialog::KelvorROMainDialog;
+    using MainDialog::connectionChoice;
+    using MainDialog::dateFromPicker;
+    using MainDialog::dateToPicker;
+    using MainDialog::detailedCheck;
+    using MainDialog::deviceChoice;
+    using MainDialog::numberFromText;
+    using MainDialog::numberToText;
+    using MainDialog::outputPanel;
+    using MainDialog::reportKindRadio;
+    using MainDialog::reportPanel;
+};
+
+void Pump() {
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cwd = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
+        folder = wxFileName::CreateTempFileName(L"kelvorro-data");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxMkdir(folder));
+        dialog = new CommandDialog(nullptr);
+        dialog->Show();
+        Pump();
+        dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
+        dialog->RefreshControls();
+        dialog->connectionChoice->SetStringSelection(L"RS232");
+        messages.shown.clear();
+    }
+    void TearDown() override {
+        dialog->Destroy();
+        Pump();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        wxSetWorkingDirectory(cwd);
+    }
+
+    // A saved memory of a "ZENTO EJ 1.01" with three daily reports in March 2024.
+    wxString SaveSample(bool withHeader = true) {
+        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+        b.UniqueSlot(0, "XXZEJ 00004242");
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+        for (int n = 1; n <= 3; ++n) {
+            DailyReportRecord d;
+            Cents12(d.sales[0], 12300);
+            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+        }
+        DeviceDescriptor descriptor;
+        descriptor.flags = b.flags();
+        DevZentoEV reader(descriptor, 1);
+        FMBlob blob;
+        blob.Allocate(b.bytes().size());
+        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+        reader.SetImage(std::move(blob));
+        reader.SetHeaderText(L"SKLEP\n");
+        EXPECT_EQ(0, reader.SaveData(folder, 0));
+        const wxString path = wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
+        if (!withHeader) wxRemoveFile(wxFileName(folder, L"ZEJ 00004242.hdr").GetFullPath());
+        return path;
+    }
+
+    wxString LastMessage() const {
+        return messages.shown.empty() ? wxString() : messages.shown.back().text;
+    }
+
+    CommandDialog* dialog = nullptr;
+    wxString cwd, folder;
+    MessageRecorder messages;
+};
+
+TEST_F(CommandsTest, LoadEnablesTheReportSection) {
+    dialog->LoadFromFile(SaveSample(false));
+    ASSERT_EQ(2u, messages.shown.size());
+    EXPECT_EQ(wxString::FromUTF8("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek "
+                                 "zostanie pusty."),
+              messages.shown[0].text);
+    EXPECT_EQ(L"Dane odczytane, numer unikatowy: ZEJ 00004242.", messages.shown[1].text);
+    EXPECT_EQ(L"Informacja", messages.shown[1].title);
+    EXPECT_EQ(1, dialog->DataState());
+    EXPECT_EQ(L"1", dialog->numberFromText->GetValue());
+    EXPECT_EQ(L"3", dialog->numberToText->GetValue());
+    EXPECT_TRUE(dialog->reportPanel->IsEnabled());
+    EXPECT_FALSE(dialog->outputPanel->IsEnabled());
+
+    // A damaged file: the error with its code, and no data to report on.
+    const wxString bad = wxFileName(folder, L"bad.fm").GetFullPath();
+    wxFFile(bad, L"wb").Write(wxString(L"not a memory image"));
+    messages.Answer(wxID_OK);   // no header file beside it
+    messages.Answer(wxID_YES);  // replace the data loaded before
+    dialog->LoadFromFile(bad);
+    EXPECT_TRUE(LastMessage().StartsWith(wxString::FromUTF8("Błąd odczytu danych fiskalnych (kod: ")));
+    EXPECT_EQ(0, dialog->DataState());
+    EXPECT_FALSE(dialog->reportPanel->IsEnabled());
+}
+
+TEST_F(CommandsTest, ReportValidationMessages) {
+    dialog->LoadFromFile(SaveSample());
+    ASSERT_EQ(1, dialog->DataState());
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"0", "2", "Niepoprawny numer początkowy raportu - musi być większy lub równy 1"},
+        {"", "2", "Niepoprawny numer początkowy raportu - musi być całkowity i dodatni"},
+        {"1a", "2", "Niepoprawny numer początkowy raportu - musi być całkowity i dodatni"},
+        {"1", "x", "Niepoprawny numer końcowy raportu - musi być całkowity dodatni lub pole puste"},
+        {"3", "2", "Numer końcowy raportu niższy niż numer początkowy"},
+        {"2", "7", "Przekroczony numer końcowy raportu - maksymalny to 3"},
+    };
+    dialog->reportKindRadio->SetSelection(0);
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        dialog->numberFromText->ChangeValue(wxString::FromUTF8(c.from));
+        dialog->numberToText->ChangeValue(wxString::FromUTF8(c.to));
+        dialog->MakeReport();
+        ASSERT_EQ(1u, messages.shown.size()) << c.from << "-" << c.to;
+        EXPECT_EQ(wxString::FromUTF8("Błąd"), messages.shown[0].title);
+        EXPECT_EQ(wxString::FromUTF8(c.message), messages.shown[0].text);
+        EXPECT_EQ(1, dialog->DataState()) << "a refusal changes nothing";
+    }
+
+    dialog->reportKindRadio->SetSelection(1);
+    dialog->dateFromPicker->SetValue(wxDateTime(10, wxDateTime::Mar, 2024));
+    dialog->dateToPicker->SetValue(wxDateTime(9, wxDateTime::Mar, 2024));
+    messages.shown.clear();
+    dialog->MakeReport();
+    EXPECT_EQ(wxString::FromUTF8("Data końcowa raportu wcześniejsza niż data początkowa"), LastMessage());
+    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Feb, 2024));
+    dialog->dateToPicker->SetValue(wxDateTime(29, wxDateTime::Feb, 2024));
+    dialog->MakeReport();
+    EXPECT_EQ(wxString::FromUTF8("Data końcowa raportu wcześniejsza niż data fiskalizacji"), LastMessage());
+}
+
+TEST_F(CommandsTest, ReportMadeThenFailed) {
+    dialog->LoadFromFile(SaveSample());
+    dialog->reportKindRadio->SetSelection(0);
+    dialog->numberFromText->ChangeValue(L"2");
+    dialog->numberToText->ChangeValue(L"   ");  // empty: up to the last report
+    dialog->detailedCheck->SetValue(true);
+    messages.shown.clear();
+    dialog->MakeReport();
+    EXPECT_EQ(L"Raport przygotowany", LastMessage());
+    EXPECT_EQ(L"3", dialog->numberToText->GetValue());
+    EXPECT_EQ(2, dialog->DataState());
+    EXPECT_TRUE(dialog->outputPanel->IsEnabled());
+    EXPECT_EQ(L"FISKALNY RAPORT OKRESOWY / ZEJ 00004242", dialog->DocumentLabelText());
+    const size_t lines = dialog->ReportLines().size();
+    EXPECT_GT(lines, 50u);
+
+    // No data in the period: the error, the earlier report kept, output off.
+    dialog->reportKindRadio->SetSelection(1);
+    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Jan, 2025));
+    dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::Jan, 2025));
+    dialog->MakeReport();
+    EXPECT_EQ(wxString::FromUTF8("Błąd wykonania raportu: Brak danych w podanym okresie."), LastMessage());
+    EXPECT_EQ(1, dialog->DataState());
+    EXPECT_EQ(lines, dialog->ReportLines().size());
+    EXPECT_FALSE(dialog->outputPanel->IsEnabled());
+}
+
+}  // namespace
