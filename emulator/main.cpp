@@ -1,4 +1,5 @@
 // kelvor-emulator: one fiscal device on a TCP address or a serial line.
+#include <wx/arrstr.h>
 #include <wx/init.h>
 
 #include <asio.hpp>
@@ -7,6 +8,7 @@
 #include <iostream>
 #include <memory>
 
+#include "devices/image_file.h"
 #include "line.h"
 #include "options.h"
 #include "record_source.h"
@@ -15,7 +17,22 @@ namespace {
 
 constexpr std::streamoff kMaxImageBytes = 64 << 20;
 
+// Our enciphered ".fm" file with the header file beside it; true when path is one.
+bool LoadImageFile(const std::string& path, DeviceConfig& config) {
+    wxString header;
+    FMBlob blob;
+    int plainFile = 0;
+    if (::LoadImage(wxString::FromUTF8(path), header, blob, plainFile) != LOAD_IMAGE_OK || plainFile)
+        return false;
+    config.image.assign(blob.data(), blob.data() + blob.size());
+    for (const wxString& line : wxSplit(header, L'\n', L'\0'))
+        if (!line.empty() && config.headerLines.size() < 255) config.headerLines.push_back(line.utf8_string());
+    return true;
+}
+
+// A ".fm" image file, or any other file served as the raw memory.
 bool LoadImage(const std::string& path, DeviceConfig& config, std::string& error) {
+    if (LoadImageFile(path, config)) return true;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open the image " + path;
@@ -56,7 +73,10 @@ bool BuildConfig(const EmulatorOptions& o, DeviceConfig& c, std::string& error) 
     const bool records = !o.recordsPath.empty();
     if (records ? !LoadRecordFile(o.recordsPath, c, error) : !LoadImage(o.imagePath, c, error))
         return false;
-    if (!o.headerPath.empty() && !LoadHeader(o.headerPath, c, error)) return false;
+    if (!o.headerPath.empty()) {
+        c.headerLines.clear();  // --header wins over the image file's own header
+        if (!LoadHeader(o.headerPath, c, error)) return false;
+    }
     c.modelCode = records ? 5 : 1;
     if (!o.model.empty()) {
         int64_t code = 0;

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "devices/image_file.h"
 #include "harness.h"
 
 namespace {
@@ -117,6 +118,28 @@ protected:
     KLV_HANDLE handle = nullptr;
     KLV_DEVICE device = nullptr;
 };
+
+TEST_F(KelvcsTest, ServesAnEncipheredImageFile) {
+    FMBlob blob;
+    ASSERT_TRUE(blob.Allocate(image.size()));
+    std::copy(image.begin(), image.end(), blob.data());
+    const wxString folder = wxString::FromUTF8(dir.File("saved").c_str());
+    ASSERT_TRUE(wxMkdir(folder));
+    ASSERT_EQ(0, SaveImage(folder, wxS("ABC 1"), 0, blob, wxS("SKLEP\n"), wxS("ZentoEV")));
+    const std::string saved = dir.File("saved/ABC 1.fm");
+    emulator = std::make_unique<EmulatorProcess>(std::vector<std::string>{
+        "--image", saved, "--start-address", std::to_string(kStart), "--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(emulator->Ready());
+    handle = api->KLV_CreateDeviceHandle(KLV_DEVICE_TCP);
+    api->KLV_SetDeviceParam(handle, KLV_PARAM_HOST, "127.0.0.1");
+    api->KLV_SetDeviceParam(handle, KLV_PARAM_PORT, emulator->Port().c_str());
+    device = api->KLV_OpenDevice(handle);
+    ASSERT_NE(device, nullptr);
+    KLV_REQUEST r = PostPeek(kStart + 0x1000);
+    ASSERT_EQ(KLV_OK, api->KLV_WaitForRequestCompleted(r, 10000));
+    EXPECT_EQ(Expected(kStart + 0x1000), Value(r, "dt"));
+    api->KLV_DestroyRequest(r);
+}
 
 }  // namespace
 
