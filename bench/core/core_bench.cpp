@@ -1,7 +1,6 @@
 // Cost of the two value operations every report line pays for: the VAT split
 // of a daily total and the text form of an amount.
 #include <benchmark/benchmark.h>
-#include <wx/init.h>
 
 #include <cstring>
 #include <vector>
@@ -51,10 +50,3 @@ void BM_BcdToText(benchmark::State& state) {
 BENCHMARK(BM_BcdToText);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    wxInitializer init;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

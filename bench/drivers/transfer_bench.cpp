@@ -175,4 +175,4 @@ void BM_Kelvor_Block64(benchmark::State& state) {
 
 BENCHMARK(BM_Kelvcs_Peekmem256)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Kelvor_Block64)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+

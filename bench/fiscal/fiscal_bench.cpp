@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -86,12 +85,3 @@ void BM_InterpreterConstruction1MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpreterConstruction1MiB)->Unit(benchmark::kMicrosecond);
 }  // namespace
-
-int main(int argc, char** argv) {
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) return 2;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // and the command-line tool save it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <wx/init.h>
 
 #include <string>
 
@@ -46,10 +45,3 @@ BENCHMARK(BM_SavePdf)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveText)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    wxInitializer init;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

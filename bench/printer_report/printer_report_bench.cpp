@@ -2,7 +2,6 @@
 // nearly full, at a tenth, half and all of the 1830 daily reports it can hold.
 // The cost should grow linearly with the number of daily reports.
 #include <benchmark/benchmark.h>
-#include <wx/init.h>
 
 #include "catalog/device_descriptor.h"
 #include "fiscal/printer_report.h"
@@ -76,10 +75,3 @@ BENCHMARK(BM_StartStopDetailed)->Arg(183)->Arg(915)->Arg(1830)->Unit(benchmark::
 BENCHMARK(BM_BasicDetailed)->Arg(183)->Arg(915)->Arg(1830)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    wxInitializer init;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
