@@ -85,9 +85,9 @@ bool ParseOptions(const std::vector<std::string>& args, EmulatorOptions& o, std:
             const size_t colon = v.find(':');
             if (!withStatus && colon != std::string::npos) return false;
             FaultRule r;
-            const std::string spec = "405@" + v.substr(0, colon) + ":*" +
+            const std::string rule = "405@" + v.substr(0, colon) + ":*" +
                                      (colon == std::string::npos ? "" : v.substr(colon));
-            if (!ParseFaultRule(FaultKind::Fail, spec, status, r)) return false;
+            if (!ParseFaultRule(FaultKind::Fail, rule, status, r)) return false;
             o.faults.Add(r);
             return true;
         });
