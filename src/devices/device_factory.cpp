@@ -1,5 +1,6 @@
 #include "device_factory.h"
 
+#include "dev_kapra.h"
 #include "printer_devices.h"
 
 #include <algorithm>
@@ -15,14 +16,14 @@ std::unique_ptr<BaseDevice> Make(const DeviceDescriptor& d, int fromFile) {
 struct Row {
     const char* catalogType;
     int32_t protocol;
-    Maker make;  // null: the type is known but has no reader here
+    Maker make;
 };
 
 const Row kRows[] = {
     {"vix", PROTO_CASH, &Make<DevVixEJ>},
     {"df", PROTO_KELVOR, &Make<DevZentoEV>},
     {"solvar", PROTO_SOLVAR, &Make<DevSolvarO>},
-    {"kapra", PROTO_CASH, nullptr},
+    {"kapra", PROTO_CASH, &Make<DevKapra>},
 };
 
 bool Lists(const CatalogMap& catalog, const char* type, const wxString& className) {
@@ -38,7 +39,7 @@ std::unique_ptr<BaseDevice> CreateDevice(const CatalogMap& catalog,
     for (const Row& row : kRows) {
         if (row.protocol != descriptor.protocol) continue;
         if (!Lists(catalog, row.catalogType, descriptor.className)) continue;
-        return row.make ? row.make(descriptor, fromFile) : nullptr;
+        return row.make(descriptor, fromFile);
     }
     return nullptr;
 }

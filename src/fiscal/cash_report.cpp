@@ -170,6 +170,9 @@ wxString BuildPeriodicReport(const FM_Kapra& fm, wxArrayString& lines, ReportPar
         params.dateFrom.StartOfDay();
         params.dateTo.EndOfDay();
     }
+    // wxArrayString grows in steps of at most 4096 lines, copying every line
+    // at each step: reserve what a detailed report of this memory can take.
+    if (params.Detailed()) lines.Alloc(lines.size() + 50 * static_cast<size_t>(fm.Size()) + 100);
     ReportParams state = params;
     wxString message;
     bool nothingFound = true;

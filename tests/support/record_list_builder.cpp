@@ -74,6 +74,10 @@ RecordListBuilder& RecordListBuilder::Raw(int32_t type, std::initializer_list<Re
     return *this;
 }
 
+const wchar_t* const kSampleCashUnique = L"ABC 12345678";
+const char* const kSampleCashHeader =
+    "&c&wKASA\n&cSKLEP \"POD LIPĄ\"\nul. Długa 1, 00-001 Warszawa";
+
 FiscalRecordList SampleCashRecords() {
     RecordListBuilder b;
     b.At(2024, 3, 1, 9, 0)

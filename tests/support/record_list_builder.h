@@ -60,3 +60,6 @@ private:
 // A sample memory: fiscalisation, rates, a currency, daily reports over two
 // months with a rate change, RAM resets (one marked) and a currency change.
 FiscalRecordList SampleCashRecords();
+// Its unique number and the fiscal header the sample file carries.
+extern const wchar_t* const kSampleCashUnique;
+extern const char* const kSampleCashHeader;

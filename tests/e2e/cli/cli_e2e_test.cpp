@@ -152,6 +152,42 @@ TEST_F(CliTest, RefusalsAndUsage) {
     EXPECT_EQ(0, Cli("--help").code);
 }
 
+// The sample record file of a cash register gives the reviewed golden report;
+// only the printing date and time differ.
+TEST_F(CliTest, CashRegisterRecordFile) {
+    for (const char* ext : {".fm", ".hdr"})
+        fs::copy_file(fs::path(SAMPLES_DIR) / (std::string("ABC 12345678") + ext),
+                      dir_ / (std::string("ABC 12345678") + ext));
+    const std::string file = "'ABC 12345678.fm'";
+    const Result info = Cli("info --device 'KAPRA HS EJ 4.0x' " + file);
+    ASSERT_EQ(0, info.code) << info.err;
+    EXPECT_EQ("unique: ABC 12345678\nlast-report: 6\nfiscalisation-date: 2024-03-01\n"
+              "work-mode: -1\nread-only: 0\n",
+              info.out);
+
+    const Result r = Cli("report --device 'KAPRA HS EJ 4.0x' --dates 2024-03-01..2024-05-31 "
+                         "--detailed " + file);
+    ASSERT_EQ(0, r.code) << r.err;
+    std::istringstream golden(Read(fs::path(GOLDEN_DIR) / "cash_detailed.txt")), got(r.out);
+    std::string want, line;
+    int n = 0;
+    while (std::getline(golden, want)) {
+        ++n;
+        ASSERT_TRUE(static_cast<bool>(std::getline(got, line))) << "ends early at line " << n;
+        const bool printedAt = want == "2026-12-15" || want == std::string(35, ' ') + "14:30";
+        if (!printedAt) {
+            EXPECT_EQ(want, line) << "line " << n;
+        }
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(got, line))) << "extra lines";
+
+    ASSERT_EQ(0, Cli("report --device 'KAPRA HS EJ 4.0x' --numbers 1-6 --out k.pdf " + file).code);
+    EXPECT_EQ("%PDF", Read(dir_ / "k.pdf").substr(0, 4));
+    const Result image = Cli("info --device 'KAPRA HS EJ 4.0x' " + Sample());
+    EXPECT_EQ(1, image.code);
+    EXPECT_NE(std::string::npos, image.err.find("(kod: 102)")) << image.err;
+}
+
 TEST_F(CliTest, TamperedCatalogEndsWithCode18) {
     std::ofstream(dir_ / "caps.jz", std::ios::binary | std::ios::app) << "x";
     const Result r = Cli("info --device 'ZENTO EJ 1.01' " + Sample());

@@ -188,4 +188,40 @@ TEST_F(CommandsTest, ReportMadeThenFailed) {
     EXPECT_FALSE(dialog->outputPanel->IsEnabled());
 }
 
+// A cash register: its record file loads through the same command and gives
+// the reviewed report.
+TEST_F(CommandsTest, CashRegisterRecordFile) {
+    dialog->deviceChoice->SetStringSelection(L"KAPRA HS EJ 4.0x");
+    dialog->RefreshControls();
+    dialog->LoadFromFile(wxString::FromUTF8(SAMPLES_DIR "/ABC 12345678.fm"));
+    EXPECT_EQ(L"Dane odczytane, numer unikatowy: ABC 12345678.", LastMessage());
+    ASSERT_EQ(1, dialog->DataState());
+    EXPECT_EQ(L"6", dialog->numberToText->GetValue());
+
+    dialog->reportKindRadio->SetSelection(1);
+    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Mar, 2024));
+    dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::May, 2024));
+    dialog->detailedCheck->SetValue(true);
+    dialog->MakeReport();
+    EXPECT_EQ(L"Raport przygotowany", LastMessage());
+    EXPECT_EQ(L"FISKALNY RAPORT OKRESOWY / ABC 12345678", dialog->DocumentLabelText());
+    wxString golden;
+    ASSERT_TRUE(wxFFile(wxString::FromUTF8(GOLDEN_DIR "/cash_detailed.txt")).ReadAll(&golden,
+                                                                                   wxConvUTF8));
+    const wxArrayString expected = wxSplit(golden.BeforeLast(L'\n'), L'\n', L'\0');
+    const wxArrayString& got = dialog->ReportLines();
+    ASSERT_EQ(expected.size(), got.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        // the printing date and time come from the clock
+        if (expected[i] == L"2026-12-15" || expected[i].EndsWith(L"14:30")) continue;
+        EXPECT_EQ(expected[i], got[i]) << i;
+    }
+
+    // A printer's memory image chosen for a cash register is no record file.
+    messages.Answer(wxID_YES);
+    dialog->LoadFromFile(SaveSample());
+    EXPECT_EQ(wxString::FromUTF8("Błąd odczytu danych fiskalnych (kod: 102)."), LastMessage());
+    EXPECT_EQ(0, dialog->DataState());
+}
+
 }  // namespace

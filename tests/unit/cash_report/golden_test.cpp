@@ -11,7 +11,8 @@ namespace {
 using CashGoldenTest = CashReportTest;
 
 TEST_F(CashGoldenTest, DetailedSampleMemory) {
-    header = wxString::FromUTF8("&c&wKASA\n&cSKLEP \"POD LIPĄ\"\nul. Długa 1, 00-001 Warszawa\n");
+    header = wxString::FromUTF8(kSampleCashHeader);
+    unique = kSampleCashUnique;
     const CashRun run = ByDates(SampleCashRecords(), Day(2024, 3, 1), Day(2024, 5, 31), true);
     ASSERT_EQ(run.message, L"");
     std::string actual;

@@ -2,6 +2,7 @@
 // libraries only for device reads, and the queries answered from loaded files.
 #include "temp_folder.h"
 
+#include "devices/dev_kapra.h"
 #include "devices/device_factory.h"
 #include "devices/driver_library.h"
 #include "devices/image_file.h"
@@ -77,13 +78,15 @@ TEST(CreateDevice, CatalogTypeAndProtocolChooseTheReader) {
         {"zentoev", PROTO_SOLVAR, -1},        // protocol does not match the type
         {"ZENTOEV", PROTO_KELVOR, -1},        // class names are case-sensitive
         {"unknown", PROTO_KELVOR, -1},
-        {"kapra", PROTO_CASH, -1},            // no cash-register reader in this library
+        {"kapra", PROTO_CASH, PROTO_CASH},
     };
     for (const Case& c : cases) {
         const auto reader = CreateDevice(catalog, Descriptor(c.cls, c.protocol), 1);
         EXPECT_EQ(reader ? reader->GetProtocolType() : -1, c.expectedProtocolType) << c.cls;
     }
     EXPECT_NE(dynamic_cast<DevVixEJ*>(CreateDevice(catalog, Descriptor("shared", PROTO_CASH), 1).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<DevKapra*>(CreateDevice(catalog, Descriptor("kapra", PROTO_CASH), 1).get()),
               nullptr);
     EXPECT_EQ(CreateDevice(CatalogMap(), Descriptor("vixej", PROTO_CASH), 1), nullptr);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The cash-register reader. It holds the record list read position by
+// position (or loaded from a record file) and answers every query through a
+// short-lived cash-register interpreter over it.
+#include "base_device.h"
+
+#include "fiscal/fiscal_record.h"
+
+class DevKapra : public BaseDevice {
+public:
+    DevKapra(const DeviceDescriptor& descriptor, int fromFile);
+
+    int GetProtocolType() const override { return PROTO_CASH; }
+    int GetLastReportNumber() const override;
+    wxString GetUniqueNumber() const override { return uniqueNumber; }
+    FMDateTime GetFiscalisationDate() const override;
+    // The record file named by the unique number in directory.
+    int SaveData(const wxString& directory, int overwrite) override;
+    // A record file; on failure the records held before stay.
+    int LoadData(const wxString& path) override;
+    int MakeReport(wxArrayString& lines, ReportParams& params) override;
+
+    const FiscalRecordList& Records() const { return records; }
+    // Takes over a record list (a test fixture).
+    void SetRecords(FiscalRecordList list, const wxString& unique) {
+        records = std::move(list);
+        uniqueNumber = unique;
+    }
+    int DamagedCount() const { return damagedCount; }
+
+protected:
+    FiscalRecordList records;
+    wxString uniqueNumber;
+    int32_t damagedCount = 0;  // positions that failed their check in the last read
+};

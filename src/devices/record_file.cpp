@@ -1,0 +1,194 @@
+#include "record_file.h"
+
+#include "image_file.h"
+#include "safe_file.h"
+
+#include <wx/convauto.h>
+#include <wx/debug.h>
+#include <wx/file.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr size_t kSniffSize = 512;
+const wxString kApp = L"KELVORRO";
+const wxString kVendor = L"KELVOR";
+
+wxString RecordGroup(size_t i) { return wxString::Format(L"/RECORD/%zu/", i); }
+wxString FieldGroup(size_t i, size_t j) {
+    return wxString::Format(L"/RECORD/%zu/FIELD/%zu/", i, j);
+}
+
+// A value that is no 32-bit decimal integer reads as 0.
+int32_t ReadInt(const wxFileConfig& config, const wxString& key) {
+    wxString text;
+    if (!config.Read(key, &text)) return 0;
+    long long v = 0;
+    if (!text.Trim(true).Trim(false).ToLongLong(&v) || v < INT32_MIN || v > INT32_MAX) return 0;
+    return static_cast<int32_t>(v);
+}
+
+wxString ReadText(const wxFileConfig& config, const wxString& key) {
+    wxString text;
+    config.Read(key, &text);
+    return text;
+}
+
+// wxFileConfig asserts on some damaged files (a group header given twice) and
+// then carries on; such a file must load like any other, without an assert box.
+class AssertsOff {
+public:
+    AssertsOff() : previous_(wxSetAssertHandler(nullptr)) {}
+    ~AssertsOff() { wxSetAssertHandler(previous_); }
+
+private:
+    wxAssertHandler_t previous_;
+};
+
+bool HasGroup(const wxFileConfig& config, const wxString& group) {
+    return config.HasGroup(group.Left(group.length() - 1));
+}
+
+// True when the bytes hold the entry UNIQ of the group [INFO], as a record file
+// written by us begins.
+bool HoldsInfoUniq(const char* data, size_t size) {
+    size_t pos = 0;
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    bool inInfo = false;
+    while (pos < size) {
+        size_t end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+        std::string line(data + pos, end - pos);
+        const size_t first = line.find_first_not_of(" \t");
+        line = first == std::string::npos ? std::string() : line.substr(first);
+        if (!line.empty() && line[0] == '[') {
+            const size_t close = line.find(']');
+            inInfo = close != std::string::npos && line.compare(1, close - 1, "INFO") == 0;
+        } else if (inInfo && line.compare(0, 4, "UNIQ") == 0) {
+            const size_t eq = line.find_first_not_of(" \t", 4);
+            if (eq != std::string::npos && line[eq] == '=') return true;
+        }
+        pos = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
+                           const wxString& classText) {
+    wxMemoryInputStream nothing("", 0);
+    wxFileConfig config(nothing, wxConvUTF8);
+    config.Write(L"/INFO/UNIQ", uniqueNumber);
+    config.Write(L"/INFO/COUNT", static_cast<long>(records.size()));
+    config.Write(L"/INFO/CLASS", classText);
+    // Relative keys below the current path: wxFileConfig parses no full path
+    // for every entry.
+    for (size_t i = 0; i < records.size(); ++i) {
+        const FiscalRecord& r = records[i];
+        config.SetPath(RecordGroup(i));
+        config.Write(L"MEMIDX", static_cast<long>(r.MEMIDX));
+        config.Write(L"TYPE", static_cast<long>(r.TYPE));
+        config.Write(L"DATE_ENCODED", static_cast<long>(static_cast<int32_t>(r.DATE.seconds)));
+        config.Write(L"DATE", r.DATE.FormatDate() + L" " + r.DATE.FormatTime());
+        config.Write(L"FIELDS", static_cast<long>(r.FIELDS.size()));
+        for (size_t j = 0; j < r.FIELDS.size(); ++j) {
+            const RecordField& f = r.FIELDS[j];
+            config.SetPath(FieldGroup(i, j));
+            config.Write(L"TYPE", static_cast<long>(f.TYPE));
+            config.Write(L"IVALUE", static_cast<long>(f.IVALUE));
+            config.Write(L"SVALUE", f.SVALUE);
+        }
+    }
+    wxMemoryOutputStream out;
+    config.Save(out, wxConvUTF8);
+    const size_t size = out.GetLength();
+    std::string text(size, '\0');
+    if (size > 0) out.CopyTo(&text[0], size);
+    // Saved with the platform's line ends; the file has CR LF. Values never
+    // hold a raw line break: wxFileConfig escapes them.
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
+                   const FiscalRecordList& records, const wxString& headerText,
+                   const wxString& classText) {
+    if (uniqueNumber.empty()) return SAVE_RECORDS_NO_NAME;
+    if (!IsSafeFileName(uniqueNumber)) return SAVE_RECORDS_UNSAFE_NAME;
+    const wxString path = wxFileName(directory, uniqueNumber + L".fm").GetFullPath();
+    if (!overwrite && wxFileName::Exists(path)) return SAVE_RECORDS_EXISTS;
+    const std::string text = RecordFileText(uniqueNumber, records, classText);
+    switch (WriteFileAtomically(path, text.data(), text.size(), overwrite != 0)) {
+        case WriteResult::Ok:
+            break;
+        case WriteResult::Exists:
+            return SAVE_RECORDS_EXISTS;
+        case WriteResult::CreateFailed:
+        case WriteResult::WriteFailed:
+            return SAVE_RECORDS_WRITE_FAILED;
+    }
+    return WriteHeaderFile(HeaderPathOf(path), headerText) ? SAVE_RECORDS_OK
+                                                           : SAVE_RECORDS_HEADER_FAILED;
+}
+
+int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& uniqueNumber,
+                   wxString& headerText) {
+    wxLogNull quiet;  // a damaged file must not pop up log windows
+    wxFile file;
+    if (!wxFileName::FileExists(path) || !file.Open(path, wxFile::read))
+        return LOAD_RECORDS_OPEN_FAILED;
+    const wxFileOffset length = file.Length();
+    if (length < 0) return LOAD_RECORDS_OPEN_FAILED;
+    if (length == 0 || static_cast<uint64_t>(length) > kMaxRecordFileSize)
+        return LOAD_RECORDS_NOT_RECORD_FILE;
+    char start[kSniffSize];
+    const ssize_t got = file.Read(start, sizeof start);
+    if (got <= 0) return LOAD_RECORDS_OPEN_FAILED;
+    if (!HoldsInfoUniq(start, static_cast<size_t>(got))) return LOAD_RECORDS_NOT_RECORD_FILE;
+    file.Close();
+
+    const AssertsOff quietAsserts;
+    wxFileName absolute(path);
+    absolute.MakeAbsolute();  // a relative local file would be looked for under $HOME
+    const wxConvAuto conv(wxFONTENCODING_CP1250);
+    wxFileConfig config(kApp, kVendor, absolute.GetFullPath(), wxString(), wxCONFIG_USE_LOCAL_FILE,
+                        conv);
+    // Texts from a device are data: "$NAME" must not turn into an environment value.
+    config.SetExpandEnvVars(false);
+
+    FiscalRecordList loaded;
+    const int32_t count = ReadInt(config, L"/INFO/COUNT");
+    for (int32_t i = 0; i < count && i < kRecordPositions; ++i) {
+        const wxString g = RecordGroup(static_cast<size_t>(i));
+        if (!HasGroup(config, g)) break;  // a COUNT beyond the records present
+        FiscalRecord r;
+        r.MEMIDX = ReadInt(config, g + L"MEMIDX");
+        r.TYPE = ReadInt(config, g + L"TYPE");
+        r.DATE = FMDateTime(static_cast<int64_t>(ReadInt(config, g + L"DATE_ENCODED")));
+        const int32_t fields = ReadInt(config, g + L"FIELDS");
+        for (int32_t j = 0; j < fields; ++j) {
+            const wxString fg = FieldGroup(static_cast<size_t>(i), static_cast<size_t>(j));
+            if (!HasGroup(config, fg)) break;
+            RecordField f;
+            f.TYPE = ReadInt(config, fg + L"TYPE");
+            f.IVALUE = ReadInt(config, fg + L"IVALUE");
+            f.SVALUE = ReadText(config, fg + L"SVALUE");
+            r.FIELDS.push_back(std::move(f));
+        }
+        loaded.push_back(std::move(r));
+    }
+    uniqueNumber = ReadText(config, L"/INFO/UNIQ");
+    records = std::move(loaded);
+    ReadHeaderFile(HeaderPathOf(path), headerText);
+    return LOAD_RECORDS_OK;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The record file of a cash register: the record list as an INI text written
+// and read by wxFileConfig, beside the same header file the printers use.
+#include "fiscal/fiscal_record.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+enum SaveRecordsResult : int {
+    SAVE_RECORDS_OK = 0,
+    SAVE_RECORDS_EXISTS = 1,          // overwrite was 0 and the record file exists
+    SAVE_RECORDS_NO_NAME = -1,        // no unique number
+    SAVE_RECORDS_WRITE_FAILED = -3,   // the previous file, if any, is untouched
+    SAVE_RECORDS_HEADER_FAILED = -4,  // record file written, header file not
+    SAVE_RECORDS_UNSAFE_NAME = -5,    // the unique number is no safe file name
+};
+
+enum LoadRecordsResult : int {
+    LOAD_RECORDS_OK = 0,
+    LOAD_RECORDS_OPEN_FAILED = 101,
+    LOAD_RECORDS_NOT_RECORD_FILE = 102,  // empty, no [INFO] UNIQ at its start, or too large
+};
+
+// Larger files are no record file: a full memory (1841 records) takes about
+// 2 MiB. The bound keeps the parser's memory in check.
+constexpr size_t kMaxRecordFileSize = 8u << 20;
+
+// The file's content: UTF-8, lines ending in CR LF.
+std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
+                           const wxString& classText);
+
+// Writes <directory>/<uniqueNumber>.fm and the .hdr beside it. The old record
+// file stays in place until the new one is complete.
+int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
+                   const FiscalRecordList& records, const wxString& headerText,
+                   const wxString& classText);
+
+// Replaces records, uniqueNumber and headerText only on success. Counts in
+// the file are bounded by the groups present and by the memory's positions.
+int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& uniqueNumber,
+                   wxString& headerText);
