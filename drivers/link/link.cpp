@@ -87,7 +87,7 @@ void Link::Stop() {
 void Link::Fail() {
     if (failed) return;
     failed = true;
-    writes.clear();
+    // The queue stays as it is: a write in progress still uses its front.
     if (handlers.onClosed) handlers.onClosed();
 }
 
@@ -120,6 +120,7 @@ void Link::WriteNext() {
             if (ec != asio::error::operation_aborted) Fail();
             return;
         }
+        if (failed) return;  // the link went down while this write was on its way
         writes.pop_front();
         if (!writes.empty()) WriteNext();
     };

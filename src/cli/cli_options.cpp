@@ -8,12 +8,18 @@ const char* CliUsage() {
            "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
            "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
            "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n"
+           "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+           "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
+           "                      [--overwrite] [--accept-damaged] [--out-dir DIR]\n"
            "  kelvorro-cli --help\n"
            "\n"
            "The device comes from the signed catalog (devices.jz, caps.jz) in the working\n"
            "directory. --flags replaces the catalog entry's flag bits. An empty TO in\n"
            "--numbers means up to the last daily report. Without --out the report goes to\n"
            "standard output as UTF-8.\n"
+           "read saves the data file named by the unique number into DIR (default: the\n"
+           "working directory) and prints the unique number and the saved path; Ctrl-C\n"
+           "cancels; damaged cash-register records are accepted only with --accept-damaged.\n"
            "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage.\n";
 }
 
@@ -33,10 +39,13 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         out.command = CliOptions::Command::Info;
     } else if (command == "report") {
         out.command = CliOptions::Command::Report;
+    } else if (command == "read") {
+        out.command = CliOptions::Command::Read;
     } else {
         return "unknown command: " + command;
     }
     const bool report = out.command == CliOptions::Command::Report;
+    const bool read = out.command == CliOptions::Command::Read;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -80,6 +89,19 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         } else if (report && a == "--out") {
             if (!value(v)) return "--out needs a file name";
             out.outFile = U(v);
+        } else if (read && a == "--tcp") {
+            if (!value(v) || v.find(':') == std::string::npos) return "--tcp needs HOST:PORT";
+            out.tcpAddress = U(v);
+        } else if (read && a == "--serial") {
+            if (!value(v) || v.empty()) return "--serial needs the serial parameters";
+            out.serialParams = U(v);
+        } else if (read && a == "--overwrite") {
+            out.overwrite = true;
+        } else if (read && a == "--accept-damaged") {
+            out.acceptDamaged = true;
+        } else if (read && a == "--out-dir") {
+            if (!value(v)) return "--out-dir needs a folder";
+            out.outDir = U(v);
         } else if (!a.empty() && a[0] == '-') {
             return "unknown option: " + a;
         } else if (out.dataFile.empty()) {
@@ -90,6 +112,12 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
     }
     if (out.className.empty() == out.deviceName.empty())
         return "give exactly one of --class and --device";
+    if (read) {
+        if (!out.dataFile.empty()) return "read takes no data file";
+        if (out.tcpAddress.empty() == out.serialParams.empty())
+            return "give exactly one of --tcp and --serial";
+        return std::string();
+    }
     if (out.dataFile.empty()) return "no data file given";
     if (report && out.byNumbers + out.byDates + out.settlement != 1)
         return "give exactly one of --numbers, --dates and --settlement";

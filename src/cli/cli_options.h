@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Command { None, Help, Info, Report };
+    enum class Command { None, Help, Info, Report, Read };
     Command command = Command::None;
     wxString className;   // --class
     wxString deviceName;  // --device
@@ -21,6 +21,12 @@ struct CliOptions {
     bool extendedHeader = false;
     wxString outFile;
     wxString dataFile;
+    // read
+    wxString tcpAddress;    // --tcp HOST:PORT
+    wxString serialParams;  // --serial "COM1,115200,8,N,1,H,"
+    bool overwrite = false;
+    bool acceptDamaged = false;
+    wxString outDir;
 };
 
 // Empty on success; otherwise what is wrong with the command line.

@@ -1,6 +1,7 @@
-// kelvorro-cli: reports from saved fiscal data without a window.
+// kelvorro-cli: device reads and reports from saved fiscal data without a window.
 #include "cli_commands.h"
 #include "cli_options.h"
+#include "cli_read.h"
 
 #include <wx/init.h>
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
         std::cout << CliUsage();
         return 0;
     }
+    if (options.command == CliOptions::Command::Read) return RunCliRead(options, std::cout, std::cerr);
     return RunCliCommand(options, std::cout, std::cerr);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A device reader: holds the data read from a device or loaded from a file,
-// answers the main dialog's questions about them and makes their reports. The
-// live read (worker, ReadDevice) is added by the reader classes that do it.
+// A device reader: reads a device on a worker thread of its own, holds the
+// data read from a device or loaded from a file, answers the main dialog's
+// questions about them and makes their reports.
+#include "read_monitor.h"
+
 #include "catalog/device_descriptor.h"
 #include "core/fm_datetime.h"
 #include "core/report_params.h"
@@ -24,12 +26,31 @@ enum ReaderResult : int {
     READER_REPORT_FAILED = -9,
 };
 
-class BaseDevice {
+// What a worker's helpers may do to the reader they work for.
+class WorkerContext {
+public:
+    // True, with code and text set, when the user asked to stop.
+    virtual bool CancelSeen() = 0;
+    // Whether a cancel is waiting, without acting on it.
+    virtual bool CancelPending() const = 0;
+    virtual void Fail(int code, const wxString& text) = 0;
+    virtual bool Failed() const = 0;
+    virtual void SetProgress(int percent) = 0;
+
+protected:
+    ~WorkerContext() = default;
+};
+
+class BaseDevice : protected WorkerContext {
 public:
     explicit BaseDevice(const DeviceDescriptor& descriptor);
     virtual ~BaseDevice();
     BaseDevice(const BaseDevice&) = delete;
     BaseDevice& operator=(const BaseDevice&) = delete;
+
+    // Runs the worker (Entry) on a thread of its own while the monitor follows
+    // it on the calling thread, then returns errorCode. A reader reads once.
+    virtual int ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descriptor);
 
     // PROTO_KELVOR, PROTO_SOLVAR or PROTO_CASH.
     virtual int GetProtocolType() const = 0;
@@ -58,6 +79,20 @@ public:
     void SetHeaderText(const wxString& text) { headerText = text; }
 
 protected:
+    // The worker. It writes only this reader's own members, polls
+    // cancelRequested between steps and leaves its outcome in errorCode.
+    virtual void Entry() = 0;
+    // On the calling thread once the worker has ended.
+    virtual void AfterRead(ReadMonitor& monitor);
+
+    // The start of every worker: progress and cancel back to 0.
+    void StartWorker();
+    bool CancelSeen() override;
+    bool CancelPending() const override { return cancelRequested.load() != 0; }
+    void Fail(int code, const wxString& text) override;
+    bool Failed() const override { return errorCode != READER_OK; }
+    void SetProgress(int percent) override { progress.store(percent); }
+
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;
     wxString errorText;
@@ -66,4 +101,8 @@ protected:
     // Shared with a read worker: written by one side each.
     std::atomic<int> progress{0};
     std::atomic<int> cancelRequested{0};
+
+private:
+    std::atomic<bool> running{false};
+    bool readStarted = false;
 };

@@ -29,6 +29,11 @@ public:
     int DamagedCount() const { return damagedCount; }
 
 protected:
+    // The read of every record position (kapra_read.cpp).
+    void Entry() override;
+    // The question about damaged records; any answer but Yes cancels the read.
+    void AfterRead(ReadMonitor& monitor) override;
+
     FiscalRecordList records;
     wxString uniqueNumber;
     int32_t damagedCount = 0;  // positions that failed their check in the last read

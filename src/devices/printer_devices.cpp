@@ -2,6 +2,7 @@
 
 #include "image_file.h"
 
+#include "core/ui_text.h"
 #include "fiscal/fm_solvar_ev.h"
 #include "fiscal/printer_report.h"
 
@@ -16,7 +17,16 @@ constexpr size_t kOneMeg = 0x100000;
 PrinterDevice::PrinterDevice(const DeviceDescriptor& descriptor, int fromFile,
                              DriverLibrary library)
     : BaseDevice(descriptor) {
-    if (!fromFile) EnsureDriverLibrary(library);
+    if (!fromFile && !EnsureDriverLibrary(library)) DriverLibraryFailed(library);
+}
+
+bool PrinterDevice::StartImage(size_t size) {
+    if (!image.Allocate(size)) {
+        Fail(READER_CANNOT_CREATE, TR("Nie można utworzyć urządzenia"));
+        return false;
+    }
+    std::memset(image.data(), 0xFF, size);
+    return true;
 }
 
 int PrinterDevice::GetLastReportNumber() const {

@@ -27,6 +27,9 @@ protected:
     PrinterDevice(const DeviceDescriptor& descriptor, int fromFile, DriverLibrary library);
     // Step between loading a plain file and checking it; only DevZentoEV adjusts.
     virtual void ConvertPlainImage(FMBlob& loaded) const;
+    // A worker's new image of `size` bytes, erased (0xFF) so a block the read
+    // drops holds no stale bytes; false, with the error set, without memory.
+    bool StartImage(size_t size);
 
     FMBlob image;
 };
@@ -39,6 +42,7 @@ public:
     bool HasSettlementReport() const override;
 
 protected:
+    void Entry() override;
     // A raw image starts at device address 0 while this reader's images start
     // at 1 MiB; the memory size found by the test pattern bounds the image.
     void ConvertPlainImage(FMBlob& loaded) const override;
@@ -48,6 +52,9 @@ class DevVixEJ : public PrinterDevice {
 public:
     DevVixEJ(const DeviceDescriptor& descriptor, int fromFile);
     int GetProtocolType() const override { return PROTO_CASH; }
+
+protected:
+    void Entry() override;
 };
 
 class DevSolvarO : public PrinterDevice {
@@ -55,4 +62,11 @@ public:
     DevSolvarO(const DeviceDescriptor& descriptor, int fromFile);
     int GetProtocolType() const override { return PROTO_SOLVAR; }
     int GetWorkMode() const override;
+
+protected:
+    void Entry() override;
 };
+
+// Port_Open's flags for a serial parameter string: the speed ORed with the
+// bits for the flow control, data bits and parity.
+uint32_t SolvarPortFlags(const wxString& params);

@@ -1,6 +1,8 @@
 #include "kelvorro_main_dialog.h"
 
 #include "devices/device_factory.h"
+#include "devices/driver_library.h"
+#include "gui_read_monitor.h"
 #include "devices/report_request.h"
 #include "output/report_file.h"
 #include "preview_report.h"
@@ -235,6 +237,83 @@ bool KelvorROMainDialog::CheckWorkMode(const DeviceDescriptor& d, bool fromFile)
     if (refusal.empty()) return true;
     ShowError(this, refusal);
     return false;
+}
+
+void KelvorROMainDialog::OnReadFromDevice(wxCommandEvent&) { ReadFromDevice(); }
+
+namespace {
+// A driver library that cannot be loaded ends the program after the message.
+void ShowDriverFailure(const wxString& text) { ShowError(nullptr, text); }
+}  // namespace
+
+void KelvorROMainDialog::ReadFromDevice() {
+    if (connectionChoice->GetStringSelection() == L"TCP/IP" && !IsAddressValid()) {
+        ShowError(this, TR("Błąd w adresie IP"));
+        return;
+    }
+    if (reader) {
+        if (dataState != 0 &&
+            !AskQuestion(this, TR("Poprzez ponowny odczyt zostaną usunięte poprzednie dane z pamięci! "
+                                  "Czy kontynuować?")))
+            return;
+        dataState = 0;
+        reader.reset();
+    }
+    DeviceDescriptor descriptor;
+    if (!FindSelectedDescriptor(descriptor)) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (1)"));
+        RefreshControls();
+        return;
+    }
+    SetDriverFailureHandler(&ShowDriverFailure);
+    reader = CreateDevice(deviceCatalog.catalog, descriptor, 0);
+    if (!reader) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (2)"));
+        RefreshControls();
+        return;
+    }
+    BuildConnectionParams(descriptor);
+
+    Disable();
+    GuiReadMonitor monitor(this);
+    if (reader->ReadDevice(monitor, descriptor) != 0) {
+        wxString text = TR("Błąd odczytu danych fiskalnych.\n") + reader->GetErrorText() + L".";
+        if (text.EndsWith(L"..")) text.RemoveLast();
+        ShowError(this, text);
+        Enable();
+        RefreshControls();
+        return;
+    }
+    const wxString unique = reader->GetUniqueNumber();
+    if (unique.empty()) {
+        ShowError(this, TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
+        Enable();
+        RefreshControls();
+        return;
+    }
+    dataState = 1;
+    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique);
+
+    int saved = reader->SaveData(saveDirectory, 0);
+    if (saved > 0 && AskQuestion(this, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?")))
+        saved = reader->SaveData(saveDirectory, 1);
+    if (saved < 0)
+        ShowError(this, wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d), dane dostępne tylko "
+                                            "w trakcie tej sesji"),
+                                         saved));
+
+    if (CheckWorkMode(descriptor, false)) {
+        const int last = reader->GetLastReportNumber();
+        if (last == 0)
+            ShowInformation(this, TR("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie "
+                                     "raportów nie jest możliwe."));
+        numberFromText->ChangeValue(L"1");
+        numberToText->ChangeValue(wxString::Format(L"%d", last));
+    } else {
+        dataState = 0;
+    }
+    Enable();
+    RefreshControls();
 }
 
 void KelvorROMainDialog::OnLoadFromFile(wxCommandEvent&) {

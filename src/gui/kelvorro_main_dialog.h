@@ -37,6 +37,8 @@ public:
     bool FindSelectedDescriptor(DeviceDescriptor& out) const;
     // Shows the refusal and fails when the data's work mode does not fit d.
     bool CheckWorkMode(const DeviceDescriptor& d, bool fromFile);
+    // "Odczytaj dane z urządzenia": the read, its questions, the saved file.
+    void ReadFromDevice();
     // "Wczytaj dane z pliku" once a file was chosen.
     void LoadFromFile(const wxString& path);
     // "Wykonaj raport okresowy": validation, the report, the new state.
@@ -55,6 +57,7 @@ protected:
     void OnPortText(wxCommandEvent& event) override;
     void OnPortSpin(wxSpinEvent& event) override;
     void OnReportKind(wxCommandEvent& event) override;
+    void OnReadFromDevice(wxCommandEvent& event) override;
     void OnLoadFromFile(wxCommandEvent& event) override;
     void OnMakeReport(wxCommandEvent& event) override;
     void OnPreview(wxCommandEvent& event) override;

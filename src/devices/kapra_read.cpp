@@ -1,0 +1,158 @@
+// DevKapra's read: libkelvor, one request per record position with several in
+// flight, and the question about damaged records once the worker has ended.
+#include "dev_kapra.h"
+
+#include "kapra_read.h"
+#include "kelvor_values.h"
+#include "klv_read.h"
+
+#include "core/ui_text.h"
+
+namespace {
+
+constexpr int kLastPosition = kRecordPositions - 1;
+constexpr int kPhaseAttempts = 6;
+
+class KapraRecords : public TableClient {
+public:
+    KapraRecords(const KelvorEntries& api, FiscalRecordList& records, int32_t& damaged)
+        : api(api), records(records), damaged(damaged) {}
+
+    KLV_REQUEST Create(KLV_DEVICE device, uint32_t position) override {
+        KLV_REQUEST r = api.KLV_CreateRequest(device, 405);
+        if (r) api.KLV_PushRequestParamWord(r, static_cast<uint16_t>(position));
+        return r;
+    }
+
+    bool Settle(int status) override {
+        if (status == KLV_S_NO_RECORD || status == KLV_S_END_OF_DATA) return true;
+        if (status != KLV_S_DAMAGED) return false;
+        ++damaged;
+        return true;
+    }
+
+    void Store(KLV_REQUEST r, uint32_t position) override {
+        records.push_back(DecodeKapraRecord(api, r, static_cast<int32_t>(position)));
+    }
+
+    int Progress(size_t remaining) const override {
+        return KapraProgress(remaining);
+    }
+
+private:
+    const KelvorEntries& api;
+    FiscalRecordList& records;
+    int32_t& damaged;
+};
+
+}  // namespace
+
+int KapraProgress(size_t remaining) {
+    return static_cast<int>((kLastPosition - static_cast<double>(remaining)) / kLastPosition * 100.0);
+}
+
+FiscalRecord DecodeKapraRecord(const KelvorEntries& api, KLV_REQUEST r, int32_t position) {
+    FiscalRecord record;
+    const int values = api.KLV_GetResponseValueCount(r);
+    uint16_t type = 0, year = 0;
+    uint8_t day = 0, month = 0, hour = 0, minute = 0;
+    api.KLV_PopResponseValueWord(r, &type);
+    api.KLV_PopResponseValueByte(r, &day);
+    api.KLV_PopResponseValueByte(r, &month);
+    api.KLV_PopResponseValueWord(r, &year);
+    api.KLV_PopResponseValueByte(r, &hour);
+    api.KLV_PopResponseValueByte(r, &minute);
+    record.TYPE = type;
+    record.DATE = FMDateTime(year, month - 1, day, hour, minute, 0);
+    record.MEMIDX = position;
+    for (int k = 1; k <= values - 6; ++k) {
+        RecordField field;
+        const int letter = api.KLV_GetResponseValueType(r);
+        bool taken = false;
+        if (letter == KLV_VALUE_BYTE) {
+            uint8_t b = 0;
+            taken = api.KLV_PopResponseValueByte(r, &b) == KLV_OK;
+            field.IVALUE = b;
+        } else if (letter == KLV_VALUE_LONG) {
+            int32_t l = 0;
+            taken = api.KLV_PopResponseValueLong(r, &l) == KLV_OK;
+            field.IVALUE = l;
+        } else if (letter == KLV_VALUE_WORD) {
+            uint16_t w = 0;
+            taken = api.KLV_PopResponseValueWord(r, &w) == KLV_OK;
+            field.IVALUE = w;
+        } else if (letter == KLV_VALUE_NUMERIC || letter == KLV_VALUE_STRING) {
+            taken = PopKelvorText(api, r, static_cast<char>(letter), field.SVALUE);
+        }
+        if (!taken) continue;
+        field.TYPE = letter;
+        record.FIELDS.push_back(field);
+    }
+    return record;
+}
+
+void DevKapra::Entry() {
+    StartWorker();
+    damagedCount = 0;
+    records.clear();
+    const KelvorEntries& api = KelvorLibrary();
+    const KlvCalls calls = CallsOf(api);
+    KlvLink link(calls);
+    const bool serial = readDescriptor.connection != L"TCP/IP";
+    const LinkLimits limits =
+        serial ? LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams)) : LinkLimits();
+    if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
+
+    // Header, unique number, model: one request at a time, six attempts in all.
+    const wxString lostTexts[] = {TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia."),
+                                  TR("Utrata komunikacji z urządzeniem."),
+                                  TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.")};
+    const int requests[] = {18, 406, 501};
+    int attemptsLeft = kPhaseAttempts;
+    for (int phase = 0; phase < 3;) {
+        if (CancelSeen()) return;
+        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), requests[phase]);
+        if (!r) {
+            const int code = link.LastError();
+            Fail(code, link.ErrorText(code));
+            return;
+        }
+        const bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        uint8_t model = 0;
+        const bool hasModel = done && phase == 2 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
+        if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
+        if (done && phase == 1) PopKelvorText(api, r, KLV_VALUE_STRING, uniqueNumber);
+        api.KLV_DestroyRequest(r);
+        if (done && phase == 2) {
+            const wxString refusal = hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : lostTexts[2];
+            if (!refusal.empty()) {
+                Fail(READER_LINK_LOST, refusal);
+                return;
+            }
+        }
+        if (done) {
+            ++phase;
+        } else if (--attemptsLeft == 0) {
+            Fail(READER_LINK_LOST, lostTexts[phase]);
+            return;
+        }
+    }
+
+    std::list<PendingEntry> table;
+    for (int position = 0; position <= kLastPosition; ++position) {
+        PendingEntry e;
+        e.key = static_cast<uint32_t>(position);
+        table.push_back(e);
+    }
+    KapraRecords client(api, records, damagedCount);
+    RunRequestTable(*this, link, table, limits, client);
+}
+
+void DevKapra::AfterRead(ReadMonitor& monitor) {
+    if (damagedCount <= 0) return;
+    const wxString question = wxString::Format(
+        TR("W trakcie odczytu danych napotkano %d uszkodzone/ych rekordów w pamięci fiskalnej. "
+           "Czy kontynuować?"),
+        static_cast<int>(damagedCount));
+    if (!monitor.Confirm(question)) Fail(READER_CANCELLED, TR("Przerwano na życzenie użytkownika."));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the caller of a read sees while the worker runs: the window's progress
+// dialog, the command line's status line, or a test. The worker never sees it.
+#include <wx/string.h>
+
+// A running read as its monitor may look at it from the calling thread.
+class ReadWatch {
+public:
+    virtual ~ReadWatch() = default;
+    virtual int Progress() const = 0;  // 0..100
+    virtual bool Running() const = 0;
+    // Passed on to the worker, which stops at its next step.
+    virtual void RequestCancel() = 0;
+};
+
+class ReadMonitor {
+public:
+    virtual ~ReadMonitor() = default;
+    // Returns once watch.Running() is false; shows the progress on the way
+    // and passes a cancel by the user on.
+    virtual void Follow(ReadWatch& watch) = 0;
+    // A yes/no question after the worker has ended; true only for consent.
+    virtual bool Confirm(const wxString& question) = 0;
+};

@@ -1,0 +1,125 @@
+// DevSolvarO's worker: the synchronous service library, one call at a time.
+#include "printer_devices.h"
+
+#include "driver_api.h"
+#include "mazovia.h"
+#include "printer_image.h"
+#include "read_limits.h"
+
+#include "core/ui_text.h"
+#include "fiscal/code_page.h"
+
+#include <wx/tokenzr.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t kBlock = 256;
+constexpr size_t kHeaderBytes = 4096;
+constexpr size_t kTextBytes = 1024;
+constexpr int kBlockRetries = 5;
+
+// Port_Open's flags from the parameter string "PORT,SPEED,BITS,PARITY,STOP,FLOW,".
+uint32_t PortFlags(const wxArrayString& f) {
+    unsigned long speed = 0;
+    if (!f[1].ToULong(&speed, 10)) speed = 0;
+    uint32_t flags = static_cast<uint32_t>(speed) & SOLVAR_SPEED_MASK;
+    if (f[5] == L"H") flags |= SOLVAR_FLOW_HARDWARE;
+    if (f[5] == L"S") flags |= SOLVAR_FLOW_SOFTWARE;
+    if (f[2] != L"8") flags |= SOLVAR_DATA_7BITS;
+    if (f[3] == L"E") flags |= SOLVAR_PARITY_EVEN;
+    if (f[3] == L"O") flags |= SOLVAR_PARITY_ODD;
+    return flags;
+}
+
+// The port is closed and its log stopped on every way out.
+class OpenPort {
+public:
+    explicit OpenPort(const SolvarEntries& api) : api(api) {}
+    ~OpenPort() {
+        api.Port_Close();
+        api.Port_LoggingStop();
+    }
+
+private:
+    const SolvarEntries& api;
+};
+
+}  // namespace
+
+uint32_t SolvarPortFlags(const wxString& params) {
+    wxArrayString fields = wxStringTokenize(params, L",", wxTOKEN_RET_EMPTY_ALL);
+    fields.resize(6);
+    return PortFlags(fields);
+}
+
+void DevSolvarO::Entry() {
+    StartWorker();
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, false))) return;
+    const SolvarEntries& api = SolvarLibrary();
+    wxArrayString fields = wxStringTokenize(readDescriptor.connectionParams, L",", wxTOKEN_RET_EMPTY_ALL);
+    fields.resize(6);
+
+    api.Port_Close();
+    OpenPort port(api);
+    if (api.Port_Open(ToCodePage(fields[0]).c_str(), PortFlags(fields)) != 0) {
+        Fail(READER_CANNOT_CREATE, TR("Port urządzenia niedostępny (nie można otworzyć)"));
+        return;
+    }
+    SolvarStatus status{};
+    int r = api.GetStatus_CashRegister(&status);
+    if (r != 0) {
+        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odbioru statusu urządzenia: %d"), r));
+        return;
+    }
+    r = api.LBSERM(3);
+    if (r != 0 && r != SOLVAR_E_MODE_SET && status.serviceMode == 0) {
+        Fail(READER_CANNOT_CREATE,
+             wxString::Format(TR("Błąd ustawienia sposobu obsługi błędów: LBSERM %d"), r));
+        return;
+    }
+    const char* header = nullptr;
+    r = api.LBGETHDR(&header);
+    if (r != 0) {
+        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu nagłówka: LBGETHDR: %d"), r));
+        return;
+    }
+    headerText = MazoviaToText(header, header ? strnlen(header, kHeaderBytes) : 0);
+    const char* name = nullptr;
+    const char* version = nullptr;
+    r = api.LBIDRQ(&name, &version);
+    if (r != 0) {
+        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu wersji urządzenia: LBIDRQ: %d"), r));
+        return;
+    }
+    wxString refusal = IdentityMismatch(readDescriptor, DeviceText(name, kTextBytes));
+    if (refusal.empty()) refusal = VersionMismatch(readDescriptor, DeviceText(version, kTextBytes));
+    if (!refusal.empty()) {
+        Fail(READER_LINK_LOST, refusal);
+        return;
+    }
+
+    const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
+    int retriesLeft = kBlockRetries;
+    for (size_t offset = 0; offset < image.size();) {
+        if (CancelSeen()) return;
+        const char* hex = nullptr;
+        r = api.SVCRDMEM(first + static_cast<uint32_t>(offset), kBlock, &hex);
+        const size_t length = (r == 0 && hex) ? strnlen(hex, 2 * kBlock + 1) : 0;
+        if (r != 0 || length != 2 * kBlock) {
+            if (retriesLeft-- > 0) continue;
+            Fail(READER_CANNOT_CREATE,
+                 r != 0 ? wxString::Format(TR("Błąd odczytu danych: %d"), r)
+                        : wxString::Format(TR("Błąd odczytu danych - błędny rozmiar rekordu: %d"),
+                                           static_cast<int>(length)));
+            return;
+        }
+        StoreHexPairs(hex, image.data() + offset, kBlock);
+        offset += kBlock;
+        SetProgress(static_cast<int>(static_cast<uint64_t>(offset) * 100 / image.size()));
+        std::this_thread::yield();
+        retriesLeft = kBlockRetries;
+    }
+}

@@ -1,0 +1,107 @@
+// DevVixEJ's worker: libkelvor with numbered requests and typed values.
+#include "printer_devices.h"
+
+#include "kelvor_values.h"
+#include "klv_read.h"
+#include "printer_image.h"
+
+#include "core/ui_text.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kBlock = 64;
+
+class VixBlocks : public TableClient {
+public:
+    VixBlocks(const KelvorEntries& api, FMBlob& image) : api(api), image(image) {}
+
+    KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
+        KLV_REQUEST r = api.KLV_CreateRequest(device, 5000);
+        if (!r) return nullptr;
+        api.KLV_PushRequestParamByte(r, 3);
+        api.KLV_PushRequestParamLong(r, static_cast<int32_t>(address));
+        api.KLV_PushRequestParamWord(r, static_cast<uint16_t>(kBlock));
+        api.KLV_PushRequestParamByte(r, 128);
+        api.KLV_PushRequestParamByte(r, 3);
+        return r;
+    }
+
+    void Store(KLV_REQUEST r, uint32_t address) override {
+        std::string hex;
+        if (!PopKelvorBytes(api, r, hex)) hex.clear();
+        hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+        if (hex.size() != 2 * kBlock) {
+            wxLogInfo(wxS("Invalid record length: %d, expected %d"), static_cast<int>(hex.size()),
+                      static_cast<int>(2 * kBlock));
+            return;
+        }
+        StoreHexPairs(hex.data(), image.data() + address, kBlock);
+    }
+
+    int Progress(size_t remaining) const override {
+        const int64_t size = static_cast<int64_t>(image.size());
+        return static_cast<int>((size - static_cast<int64_t>(remaining * kBlock)) * 100 / size);
+    }
+
+private:
+    const KelvorEntries& api;
+    FMBlob& image;
+};
+
+}  // namespace
+
+void DevVixEJ::Entry() {
+    StartWorker();
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, true))) return;
+    const KelvorEntries& api = KelvorLibrary();
+    const KlvCalls calls = CallsOf(api);
+    KlvLink link(calls);
+    const bool serial = readDescriptor.connection != L"TCP/IP";
+    const LinkLimits limits =
+        serial ? LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams)) : LinkLimits();
+    if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
+
+    const wxString identityLost = TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.");
+    int attemptsLeft = 6;
+    for (int phase = 0; phase < 2;) {
+        if (CancelSeen()) return;
+        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), phase == 0 ? 18 : 501);
+        if (!r) {
+            const int code = link.LastError();
+            Fail(code, link.ErrorText(code));
+            return;
+        }
+        const bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        uint8_t model = 0;
+        const bool hasModel = done && phase == 1 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
+        if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
+        api.KLV_DestroyRequest(r);
+        if (done && phase == 1) {
+            const wxString refusal = hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : identityLost;
+            if (!refusal.empty()) {
+                Fail(READER_LINK_LOST, refusal);
+                return;
+            }
+        }
+        if (done) {
+            ++phase;
+        } else if (--attemptsLeft == 0) {
+            Fail(READER_LINK_LOST,
+                 phase == 0 ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.") : identityLost);
+            return;
+        }
+    }
+
+    std::list<PendingEntry> table;
+    for (size_t offset = 0; offset < image.size(); offset += kBlock) {
+        PendingEntry e;
+        e.key = static_cast<uint32_t>(offset);
+        table.push_back(e);
+    }
+    VixBlocks blocks(api, image);
+    RunRequestTable(*this, link, table, limits, blocks);
+}

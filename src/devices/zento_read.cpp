@@ -1,0 +1,131 @@
+// DevZentoEV's worker: libkelvcs with named requests and text values.
+#include "printer_devices.h"
+
+#include "klv_read.h"
+#include "printer_image.h"
+
+#include "core/ui_text.h"
+
+#include <wx/log.h>
+
+#include <vector>
+
+namespace {
+
+constexpr size_t kBlock = 256;
+constexpr int kHeaderBytes = 4096;
+constexpr int kTextBytes = 1024;
+
+class ZentoBlocks : public TableClient {
+public:
+    ZentoBlocks(const KelvcsEntries& api, FMBlob& image, uint32_t firstAddress)
+        : api(api), image(image), firstAddress(firstAddress) {}
+
+    KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
+        KLV_REQUEST r = api.KLV_CreateRequest(device, "!peekmem");
+        if (!r) return nullptr;
+        api.KLV_PushRequestParam(r, "id", "1");
+        api.KLV_PushRequestParam(r, "ln", "256");
+        api.KLV_PushRequestParam(r, "of", std::to_string(address).c_str());
+        return r;
+    }
+
+    void Store(KLV_REQUEST r, uint32_t address) override {
+        const size_t digits = 2 * kBlock;
+        std::vector<char> text(digits + 2, '\0');
+        if (api.KLV_GetResponseValue(r, "dt", text.data(), static_cast<int>(text.size())) != KLV_OK ||
+            strnlen(text.data(), text.size()) != digits) {
+            wxLogInfo(wxS("Invalid record length"));
+            return;
+        }
+        StoreHexPairs(text.data(), image.data() + (address - firstAddress), kBlock);
+    }
+
+    int Progress(size_t remaining) const override {
+        const int64_t size = static_cast<int64_t>(image.size());
+        return static_cast<int>((size - static_cast<int64_t>(remaining * kBlock)) * 100 / size);
+    }
+
+private:
+    const KelvcsEntries& api;
+    FMBlob& image;
+    uint32_t firstAddress;
+};
+
+wxString Value(const KelvcsEntries& api, KLV_REQUEST r, const char* name, int bytes, bool& found) {
+    std::vector<char> text(static_cast<size_t>(bytes) + 1, '\0');
+    found = api.KLV_GetResponseValue(r, name, text.data(), bytes + 1) == KLV_OK;
+    return found ? DeviceText(text.data(), static_cast<size_t>(bytes)) : wxString();
+}
+
+}  // namespace
+
+void DevZentoEV::Entry() {
+    StartWorker();
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, false))) return;
+    const KelvcsEntries& api = KelvcsLibrary();
+    const KlvCalls calls = CallsOf(api);
+    KlvLink link(calls);
+    // This reader takes the speed from every connection string, TCP/IP too.
+    const LinkLimits limits = LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams));
+    if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
+
+    const int requestTimeout = limits.timeoutMs * 4;
+    calls.SetDeviceParam(link.Handle(), KLV_PARAM_TIMEOUT, &requestTimeout);
+    int status = -1, detail = -1;
+    api.KLV_GetPrnDeviceStatus(link.Device(), 1, &status, &detail);
+    if (status != 0) {
+        Fail(READER_NOT_READY,
+             wxString::Format(TR("Błąd urządzenia: %d  - "), status) + PrinterStatusText(status));
+        return;
+    }
+
+    // Header, then identification: one request at a time, six attempts in all.
+    int attemptsLeft = 6;
+    for (int phase = 0; phase < 2;) {
+        if (CancelSeen()) return;
+        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), phase == 0 ? "hdrget" : "sid");
+        if (!r) {
+            const int code = link.LastError();
+            Fail(code, link.ErrorText(code));
+            return;
+        }
+        bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        wxString refusal;
+        if (done && phase == 0) {
+            bool found = false;
+            const wxString header = Value(api, r, "tx", kHeaderBytes, found);
+            if (found) headerText = header;
+        } else if (done) {
+            bool hasName = false, hasVersion = false;
+            const wxString name = Value(api, r, "nm", kTextBytes, hasName);
+            const wxString version = Value(api, r, "vr", kTextBytes, hasVersion);
+            done = hasName;
+            if (done) refusal = IdentityMismatch(readDescriptor, name);
+            if (done && refusal.empty()) refusal = VersionMismatch(readDescriptor, version);
+        }
+        api.KLV_DestroyRequest(r);
+        if (!refusal.empty()) {
+            Fail(READER_LINK_LOST, refusal);
+            return;
+        }
+        if (done) {
+            ++phase;
+        } else if (--attemptsLeft == 0) {
+            Fail(READER_LINK_LOST, phase == 0
+                                       ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.")
+                                       : TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia."));
+            return;
+        }
+    }
+
+    const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
+    std::list<PendingEntry> table;
+    for (size_t offset = 0; offset < image.size(); offset += kBlock) {
+        PendingEntry e;
+        e.key = first + static_cast<uint32_t>(offset);
+        table.push_back(e);
+    }
+    ZentoBlocks blocks(api, image, first);
+    RunRequestTable(*this, link, table, limits, blocks);
+}

@@ -1,0 +1,23 @@
+#include "progress_dlg.h"
+
+#include "core/ui_text.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+
+ProgressDlg::ProgressDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, TR("Postęp"), wxDefaultPosition, wxDefaultSize, wxCAPTION) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    sizer->Add(gauge, 0, wxEXPAND | wxALL, 5);
+    cancelButton = new wxButton(this, ID_CANCEL_BUTTON, TR("Anuluj"));
+    sizer->Add(cancelButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    SetSizer(sizer);
+    SetClientSize(502, 101);
+    Layout();
+    Centre(wxBOTH);
+    cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnCancel(e); });
+}
+
+void KelvorROProgressDlg::OnCancel(wxCommandEvent&) { cancelPressed = 1; }

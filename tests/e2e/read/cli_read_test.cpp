@@ -1,0 +1,168 @@
+// kelvorro-cli read as a process against kelvor-emulator: the saved file and
+// what it prints, the overwrite and damaged-records options, Ctrl-C, and a
+// driver library that is missing or incomplete.
+#include "read_fixture.h"
+
+#include "devices/record_file.h"
+
+#include "support/record_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The program in the build's program folder (where the catalog is), or
+// `program` elsewhere; `interruptAfterMs` >= 0 sends SIGINT then.
+CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::string& env = "",
+              int interruptAfterMs = -1, const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli") {
+    const std::string out = dir.File("cli.out"), err = dir.File("cli.err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(KELVORRO_BIN_DIR) != 0) _exit(127);
+        if (!env.empty()) putenv(const_cast<char*>(env.c_str()));
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("read")};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (interruptAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+        kill(pid, SIGINT);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+}
+
+class CliRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, SampleCashRecords(),
+                                 wxString::FromUTF8(kSampleCashHeader), L"KapraEJ"),
+                  0);
+        records = dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
+        std::filesystem::create_directory(outDir);
+    }
+    std::unique_ptr<EmulatorProcess> Serve(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--records", records, "--model", "11"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto emu = std::make_unique<EmulatorProcess>(args);
+        EXPECT_TRUE(emu->Ready());
+        return emu;
+    }
+    std::vector<std::string> Args(const EmulatorProcess& emu, std::vector<std::string> extra = {}) const {
+        std::vector<std::string> args = {"--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:" + emu.Port(),
+                                         "--out-dir", outDir};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    TempDir dir;
+    std::string records;
+    std::string outDir = dir.File("out");
+};
+
+}  // namespace
+
+TEST_F(CliRead, SavesUnderTheUniqueNumberAndOverwritesOnlyWhenTold) {
+    auto emu = Serve();
+    const std::string saved = outDir + "/ABC 12345678.fm";
+    CliRun run = RunCli(dir, Args(*emu));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "unique: ABC 12345678\nsaved: " + saved + "\n");
+    EXPECT_TRUE(std::filesystem::exists(saved));
+
+    WriteFile(saved, "kept");
+    run = RunCli(dir, Args(*emu));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Dane dla tego urządzenia są już zapisane"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(saved), "kept");
+    run = RunCli(dir, Args(*emu, {"--overwrite"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(Slurp(saved), "kept");
+}
+
+TEST_F(CliRead, DamagedRecordsOnlyWithAcceptDamaged) {
+    auto emu = Serve({"--damaged", "2"});
+    CliRun run = RunCli(dir, Args(*emu));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("napotkano 1 uszkodzone/ych rekordów"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika.\n"),
+              std::string::npos)
+        << run.err;
+    run = RunCli(dir, Args(*emu, {"--accept-damaged"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(CliRead, CtrlCCancelsTheRead) {
+    auto emu = Serve({"--delay", "50"});
+    const CliRun run = RunCli(dir, Args(*emu), "", 1000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika.\n");
+}
+
+// A printer over a serial line named by its COM port.
+TEST_F(CliRead, PrinterOverASerialLine) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    PtyPair pty(dir);
+    ASSERT_TRUE(pty.Ready());
+    std::vector<uint8_t> memory = SampleMemory();
+    memory.resize(0x100000, 0xFF);  // a ZENTO EJ 1.01 holds 1 MiB
+    WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+    EmulatorProcess emu({"--serial", pty.Device(), "--speed", "115200", "--image", dir.File("memory.bin"),
+                         "--model", "8"});
+    ASSERT_TRUE(emu.Ready());
+    const CliRun run = RunCli(dir, {"--class", "ZentoEJ", "--serial", "COM9,115200,8,N,1,N,", "--out-dir", outDir},
+                              "KELVORRO_COM9=" + pty.Host());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(std::string("unique: ") + kSampleUnique + "\n", 0), 0u) << run.out;
+}
+
+// The library beside the program is missing, or lacks an entry point.
+TEST_F(CliRead, MissingDriverLibraryEndsWithExitCodeOne) {
+    const std::string program = dir.File("kelvorro-cli");
+    std::filesystem::copy_file(KELVORRO_BIN_DIR "/kelvorro-cli", program);
+    const std::string message =
+        "Błąd krytyczny ładowania biblioteki libkelvor.dll, aplikacja nie może kontynuować pracy\n";
+    auto emu = Serve();
+    CliRun run = RunCli(dir, Args(*emu), "", -1, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, message);
+    // libkelvcs has no typed pushes or pops: found, but incomplete.
+    std::filesystem::copy_file(KELVORRO_BIN_DIR "/libkelvcs.so", dir.File("libkelvor.so"));
+    run = RunCli(dir, Args(*emu), "", -1, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, message);
+}

@@ -1,0 +1,305 @@
+// The three printer readers reading a memory from kelvor-emulator: whole
+// reads saved and loaded again, and the faults of the link and the device.
+#include "read_fixture.h"
+
+#include "devices/image_file.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d, int fromFile) {
+    if (d.protocol == PROTO_KELVOR) return std::make_unique<DevZentoEV>(d, fromFile);
+    if (d.protocol == PROTO_SOLVAR) return std::make_unique<DevSolvarO>(d, fromFile);
+    return std::make_unique<DevVixEJ>(d, fromFile);
+}
+
+class PrinterRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuiltLibraries();
+        memory = SampleMemory();
+        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+        WriteFile(dir.File("memory.hdr"), "  FIRMA Łódź \r\nUL. DŁUGA 1\r\n");
+    }
+    std::vector<std::string> Serve(std::vector<std::string> extra) const {
+        std::vector<std::string> args = {"--image", dir.File("memory.bin"), "--header", dir.File("memory.hdr")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    // A DevZentoEV read over TCP from an emulator with `extra` options.
+    std::unique_ptr<DevZentoEV> ReadZento(std::vector<std::string> extra, TestMonitor& monitor,
+                                          DeviceDescriptor* tune = nullptr) {
+        auto args = Serve({"--listen", "127.0.0.1:0"});
+        args.insert(args.end(), extra.begin(), extra.end());
+        EmulatorProcess emu(args);
+        EXPECT_TRUE(emu.Ready());
+        DeviceDescriptor d = TcpDevice("zentoev", PROTO_KELVOR, emu.Port());
+        if (tune) {
+            tune->connection = d.connection;
+            tune->connectionParams = d.connectionParams;
+            d = *tune;
+        }
+        auto reader = std::make_unique<DevZentoEV>(d, 0);
+        code = reader->ReadDevice(monitor, d);
+        return reader;
+    }
+    // Block at `offset` of the read image equals the source (or is erased).
+    bool SameBlock(const PrinterDevice& reader, size_t offset, size_t size) const {
+        const std::vector<uint8_t> got = ImageBytes(reader);
+        return got.size() == memory.size() && std::equal(memory.begin() + offset,
+                                                          memory.begin() + offset + size, got.begin() + offset);
+    }
+
+    TempDir dir;
+    std::vector<uint8_t> memory;
+    int code = 0;
+};
+
+}  // namespace
+
+// Each reader over its link: the image, header and unique number read, the
+// file saved under the unique number, loaded in a new reader, and a report
+// from it equal to one made straight from the source file.
+TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    struct Case {
+        const char* name;
+        const char* className;
+        int32_t protocol;
+        bool serial;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"DevZentoEV over TCP", "zentoev", PROTO_KELVOR, false, {}},
+        {"DevVixEJ over TCP", "vixej", PROTO_CASH, false, {"--model", "9"}},
+        {"DevVixEJ over a serial line", "vixej", PROTO_CASH, true, {"--model", "9", "--reorder"}},
+        {"DevSolvarO over a serial line", "solvaro", PROTO_SOLVAR, true, {"--name", "SOLVAR HD"}},
+    };
+    TempDir source;
+    WriteFile(source.File("memory.fm"), std::string(memory.begin(), memory.end()));
+    WriteFile(source.File("memory.hdr"), "FIRMA Łódź\r\nUL. DŁUGA 1\r\n");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PtyPair> pty;
+        std::unique_ptr<ComMapping> com;
+        std::vector<std::string> args = c.options;
+        if (c.serial) {
+            pty = std::make_unique<PtyPair>(dir);
+            ASSERT_TRUE(pty->Ready());
+            com = std::make_unique<ComMapping>("COM6", pty->Host());
+            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
+        } else {
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+        }
+        EmulatorProcess emu(Serve(args));
+        ASSERT_TRUE(emu.Ready());
+        const DeviceDescriptor d = c.serial ? SerialDevice(c.className, c.protocol, "COM6,115200,8,N,1,N,")
+                                            : TcpDevice(c.className, c.protocol, emu.Port());
+        const auto reader = MakePrinter(d, 0);
+        TestMonitor monitor;
+        ASSERT_EQ(reader->ReadDevice(monitor, d), 0) << reader->GetErrorText();
+        EXPECT_EQ(reader->GetProgress(), 100);
+        EXPECT_TRUE(ImageBytes(*reader) == memory);
+        EXPECT_EQ(reader->GetUniqueNumber(), wxString::FromUTF8(kSampleUnique));
+        const wxString expectedHeader = c.protocol == PROTO_CASH
+                                            ? wxString::FromUTF8("&cFIRMA Łódź\n&cUL. DŁUGA 1")
+                                            : wxString::FromUTF8("  FIRMA Łódź \nUL. DŁUGA 1");
+        EXPECT_EQ(reader->HeaderText(), expectedHeader);
+
+        TempDir saved;
+        ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0);
+        const auto loaded = MakePrinter(d, 1);
+        const auto direct = MakePrinter(d, 1);
+        ASSERT_EQ(loaded->LoadData(wxString::FromUTF8(saved.File(kSampleUnique) + ".fm")), 0);
+        EXPECT_TRUE(ImageBytes(*loaded) == memory);
+        ASSERT_EQ(direct->LoadData(wxString::FromUTF8(source.File("memory.fm"))), 0);
+        direct->SetHeaderText(reader->HeaderText() + L"\n");
+        const wxArrayString report = DetailedReport(*loaded);
+        EXPECT_GT(report.size(), 20u);
+        EXPECT_TRUE(report == DetailedReport(*direct));
+    }
+}
+
+// Retries per block: four failures are absorbed, a fifth ends the read with
+// the device's status and the library's text; a block answered one byte
+// short is dropped (left erased) while the read still succeeds.
+TEST_F(PrinterRead, BlockRetriesAndDroppedBlocks) {
+    struct Case {
+        std::vector<std::string> options;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--fail", "!peekmem@256:4"}, 0},
+        {{"--fail", "!peekmem@256:5"}, 0x430010},
+        {{"--fail", "!peekmem@256:5:0x430003"}, 0x430003},
+        {{"--wrong-length", "!peekmem@512"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        TestMonitor monitor;
+        const auto reader = ReadZento(c.options, monitor);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(reader->GetErrorText(), c.code ? LibraryText(c.code) : wxString());
+        EXPECT_TRUE(SameBlock(*reader, 0, 256));
+    }
+    TestMonitor monitor;
+    const auto dropped = ReadZento({"--wrong-length", "!peekmem@512"}, monitor);
+    const std::vector<uint8_t> image = ImageBytes(*dropped);
+    EXPECT_EQ(std::count(image.begin() + 512, image.begin() + 768, 0xFF), 256);
+    EXPECT_TRUE(SameBlock(*dropped, 768, memory.size() - 768));
+}
+
+TEST_F(PrinterRead, VixDropsShortBlocksAndChecksTheModel) {
+    TestMonitor monitor;
+    EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--model", "9", "--wrong-length", "5000@128"}));
+    ASSERT_TRUE(emu.Ready());
+    DeviceDescriptor d = TcpDevice("vixej", PROTO_CASH, emu.Port());
+    DevVixEJ reader(d, 0);
+    ASSERT_EQ(reader.ReadDevice(monitor, d), 0) << reader.GetErrorText();
+    const std::vector<uint8_t> image = ImageBytes(reader);
+    EXPECT_EQ(std::count(image.begin() + 128, image.begin() + 192, 0xFF), 64);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 128, image.begin()));
+
+    struct Case {
+        const char* model;
+        const char* expected;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"13", "", ""},  // unknown model, nothing expected
+        {"1", "VIX EJ 1.01", "Błędny wybór urządzenia. Odczytano nazwę: 'ZENTO' oczekiwano: 'VIX EJ 1.01'"},
+    };
+    for (const Case& c : cases) {
+        EmulatorProcess other(Serve({"--listen", "127.0.0.1:0", "--model", c.model}));
+        DeviceDescriptor e = TcpDevice("vixej", PROTO_CASH, other.Port());
+        e.expectedName = wxString::FromUTF8(c.expected);
+        DevVixEJ check(e, 0);
+        TestMonitor m;
+        EXPECT_EQ(check.ReadDevice(m, e), *c.text ? READER_LINK_LOST : 0) << c.model;
+        EXPECT_EQ(check.GetErrorText(), wxString::FromUTF8(c.text));
+    }
+}
+
+// Failures before the memory phase: the printer's status, the identity and
+// the header request that runs out of attempts.
+TEST_F(PrinterRead, StatusIdentityAndHeaderFailures) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* expectedName;
+        const char* acceptedVersion;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"--printer-status", "1"}, "", "", READER_NOT_READY, "Błąd urządzenia: 1  - drukarka w menu"},
+        {{"--printer-status", "7"}, "", "", READER_NOT_READY, "Błąd urządzenia: 7  - "},
+        {{}, "VIX EJ 1.01", "", READER_LINK_LOST,
+         "Błędny wybór urządzenia. Odczytano nazwę: 'ZENTO' oczekiwano: 'VIX EJ 1.01'"},
+        {{}, "zento", "2.00", READER_LINK_LOST,
+         "Błędny wybór urządzenia. Nieobsługiwana wersja '1.00' urządzenia 'zento'"},
+        {{"--fail", "hdrget:6"}, "", "", READER_LINK_LOST,
+         "Utrata komunikacji z urządzeniem lub błędny wybór urządzenia."},
+        {{"--fail", "sid:6"}, "", "", READER_LINK_LOST,
+         "Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia."},
+        {{"--fail", "hdrget:3", "--fail", "sid:2"}, "ZENTO", "1.00", 0, ""},  // six attempts in all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DeviceDescriptor d;
+        d.className = L"zentoev";
+        d.protocol = PROTO_KELVOR;
+        d.expectedName = wxString::FromUTF8(c.expectedName);
+        if (*c.acceptedVersion) d.acceptedVersions.Add(wxString::FromUTF8(c.acceptedVersion));
+        TestMonitor monitor;
+        const auto reader = ReadZento(c.options, monitor, &d);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(reader->GetErrorText(), wxString::FromUTF8(c.text));
+    }
+}
+
+// A cancel in each phase ends the read with -4 promptly; what was read stays.
+TEST_F(PrinterRead, CancelInEachPhase) {
+    struct Case {
+        std::vector<std::string> options;
+        int cancelAtProgress;
+        int cancelAfterPolls;
+    };
+    const Case cases[] = {
+        {{"--no-answer", "hdrget:*"}, -1, 20},
+        {{"--no-answer", "sid:*"}, -1, 20},
+        {{"--delay", "2"}, 10, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        TestMonitor monitor;
+        monitor.cancelAtProgress = c.cancelAtProgress;
+        monitor.cancelAfterPolls = c.cancelAfterPolls;
+        const auto reader = ReadZento(c.options, monitor);
+        EXPECT_EQ(code, READER_CANCELLED);
+        EXPECT_EQ(reader->GetErrorText(), wxString::FromUTF8("Przerwano na życzenie użytkownika."));
+        if (c.cancelAtProgress > 0) {
+            EXPECT_GE(reader->GetProgress(), c.cancelAtProgress);
+            EXPECT_LT(reader->GetProgress(), 100);
+            EXPECT_TRUE(SameBlock(*reader, 0, 0x8000));  // the first blocks were kept
+        }
+    }
+}
+
+// The link goes away in the middle: the read ends with the library's code
+// for a closed link instead of waiting, and a request that never gets an
+// answer ends it with the time-out code once its attempts are used up.
+TEST_F(PrinterRead, ClosedLinkAndTimeOuts) {
+    TestMonitor monitor;
+    ReadZento({"--close-after", "300"}, monitor);
+    EXPECT_EQ(code, KLV_E_CLOSED);
+
+    const auto timedOut = ReadZento({"--no-answer", "!peekmem@768:*"}, monitor);
+    EXPECT_EQ(code, KLV_E_TIMEOUT);
+    EXPECT_EQ(timedOut->GetErrorText(), LibraryText(KLV_E_TIMEOUT));
+}
+
+// SOLVAR printers over a serial line: five retries per block, the error
+// handling mode, and the wrong answer size.
+TEST_F(PrinterRead, SolvarRetriesAndErrors) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    struct Case {
+        std::vector<std::string> options;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"--fail", "svcrdmem@256:5"}, 0, ""},
+        {{"--fail", "svcrdmem@256:6"}, -1, "Błąd odczytu danych: 4390928"},
+        {{"--wrong-length", "svcrdmem@0:6"}, -1, "Błąd odczytu danych - błędny rozmiar rekordu: 510"},
+        {{"--fail", "lbserm:1:-25"}, 0, ""},
+        {{"--fail", "lbserm:1:0x430002"}, -1, "Błąd ustawienia sposobu obsługi błędów: LBSERM 4390914"},
+        {{"--fail", "lbserm:1:0x430002", "--service-mode", "1"}, 0, ""},
+        {{"--name", "SOLVAR X"}, READER_LINK_LOST,
+         "Błędny wybór urządzenia. Odczytano nazwę: 'SOLVAR X' oczekiwano: 'SOLVAR HD'"},
+    };
+    PtyPair pty(dir);
+    ASSERT_TRUE(pty.Ready());
+    ComMapping com("COM6", pty.Host());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> args = {"--serial", pty.Device(), "--speed", "115200", "--name", "SOLVAR HD"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EmulatorProcess emu(Serve(args));
+        ASSERT_TRUE(emu.Ready());
+        DeviceDescriptor d = SerialDevice("solvaro", PROTO_SOLVAR, "COM6,115200,8,N,1,N,");
+        d.expectedName = L"SOLVAR HD";
+        DevSolvarO reader(d, 0);
+        TestMonitor monitor;
+        EXPECT_EQ(reader.ReadDevice(monitor, d), c.code);
+        EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8(c.text));
+        if (c.code == 0) {
+            EXPECT_TRUE(ImageBytes(reader) == memory);
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#include "read_fixture.h"
+
+#include "devices/driver_library.h"
+
+#include "support/fm_image_builder.h"
+
+#include <wx/utils.h>
+
+#include <chrono>
+#include <thread>
+
+std::vector<uint8_t> SampleMemory() {
+    FmImageBuilder b(0x80000, 0);
+    b.UniqueSlot(0, std::string("NU") + kSampleUnique);
+    b.VatRatesRecord(FmSeconds(2016, 1, 1), {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused,
+                                             kVatUnused, kVatExempt});
+    b.Fiscalisation(FmSeconds(2016, 1, 2, 10), "5260001234");
+    DailyReportRecord day;
+    for (uint16_t n = 1; n <= 3; ++n) b.Daily(FmSeconds(2016, 1, 2 + n), n, day);
+    return b.bytes();
+}
+
+void TestMonitor::Follow(ReadWatch& watch) {
+    int polls = 0;
+    while (watch.Running()) {
+        ++polls;
+        if ((cancelAtProgress >= 0 && watch.Progress() >= cancelAtProgress) ||
+            (cancelAfterPolls >= 0 && polls > cancelAfterPolls))
+            watch.RequestCancel();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool TestMonitor::Confirm(const wxString& question) {
+    questions.push_back(question);
+    return answer;
+}
+
+DeviceDescriptor TcpDevice(const char* className, int32_t protocol, const std::string& port) {
+    DeviceDescriptor d;
+    d.className = wxString::FromUTF8(className);
+    d.protocol = protocol;
+    d.connection = L"TCP/IP";
+    d.connectionParams = wxString::FromUTF8("127.0.0.1:" + port);
+    return d;
+}
+
+DeviceDescriptor SerialDevice(const char* className, int32_t protocol, const char* params) {
+    DeviceDescriptor d;
+    d.className = wxString::FromUTF8(className);
+    d.protocol = protocol;
+    d.connection = L"RS232";
+    d.connectionParams = wxString::FromUTF8(params);
+    return d;
+}
+
+wxString LibraryText(int code) {
+    const KelvorApi* api = Kelvor();
+    return api ? wxString(api->KLV_GetErrorString(code, "pl"), wxCSConv(wxS("windows-1250"))) : wxString();
+}
+
+wxArrayString DetailedReport(BaseDevice& reader) {
+    ReportParams p;
+    p.numberFrom = 1;
+    p.numberTo = 3;
+    p.options = ReportParams::kOptionDetailed;
+    wxArrayString lines;
+    reader.MakeReport(lines, p);
+    return lines;
+}
+
+ComMapping::ComMapping(const char* com, const std::string& path) : name(wxString::FromUTF8(com)) {
+    wxSetEnv(L"KELVORRO_" + name, wxString::FromUTF8(path));
+}
+
+ComMapping::~ComMapping() { wxUnsetEnv(L"KELVORRO_" + name); }
+
+std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) {
+    const FMBlob& b = reader.Image();
+    return std::vector<uint8_t>(b.data(), b.data() + b.size());
+}
+
+void UseBuiltLibraries() { SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR)); }

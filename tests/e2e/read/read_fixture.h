@@ -1,0 +1,52 @@
+#pragma once
+// What the read tests share: a printer memory with reports in it, served by
+// the emulator from a file, a monitor that cancels on cue, and descriptors.
+#include "harness.h"
+
+#include "devices/base_device.h"
+#include "devices/printer_devices.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// A 512 KiB memory with a unique number, rates, fiscalisation and three daily reports.
+std::vector<uint8_t> SampleMemory();
+constexpr const char* kSampleUnique = "ZEN00012345";
+
+// Follows a read like the window does, polling; optionally cancels once the
+// progress reaches a value or after a number of polls.
+class TestMonitor : public ReadMonitor {
+public:
+    int cancelAtProgress = -1;
+    int cancelAfterPolls = -1;
+    bool answer = true;              // to Confirm
+    std::vector<wxString> questions;  // asked by Confirm
+
+    void Follow(ReadWatch& watch) override;
+    bool Confirm(const wxString& question) override;
+};
+
+DeviceDescriptor TcpDevice(const char* className, int32_t protocol, const std::string& port);
+DeviceDescriptor SerialDevice(const char* className, int32_t protocol, const char* params);
+
+// The Polish text the request-API library gives for a code.
+wxString LibraryText(int code);
+
+// A report over numbers 1..3, detailed, from a reader.
+wxArrayString DetailedReport(BaseDevice& reader);
+
+// Maps a COM name to a path for the libraries while it lives.
+class ComMapping {
+public:
+    ComMapping(const char* com, const std::string& path);
+    ~ComMapping();
+
+private:
+    wxString name;
+};
+
+std::vector<uint8_t> ImageBytes(const PrinterDevice& reader);
+
+// The driver libraries are loaded from the build's program folder.
+void UseBuiltLibraries();

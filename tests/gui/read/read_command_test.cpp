@@ -1,0 +1,203 @@
+// "Odczytaj dane z urządzenia" under Xvfb: the progress dialog, the read of a
+// "ZENTO EJ 1.01" from kelvor-emulator over TCP, and the questions, messages
+// and states that follow it.
+#include "devices/driver_library.h"
+#include "harness.h"
+#include "kelvorro_main_dialog.h"
+#include "message_recorder.h"
+#include "progress_dlg.h"
+#include "support/fm_image_builder.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/spinbutt.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+namespace {
+
+class ReadDialog : public KelvorROMainDialog {
+public:
+    using KelvorROMainDialog::KelvorROMainDialog;
+    using KelvorROMainDialog::saveDirectory;
+    using MainDialog::connectionChoice;
+    using MainDialog::deviceChoice;
+    using MainDialog::ipText;
+    using MainDialog::numberToText;
+    using MainDialog::reportPanel;
+    using MainDialog::tcpPortSpin;
+};
+
+void Pump() {
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+// A 1 MiB memory of a "ZENTO EJ 1.01"; with no daily report when `reports` is 0.
+std::string Memory(int reports) {
+    FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+    b.UniqueSlot(0, "XXZEJ 00004242");
+    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9), {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+    for (int n = 1; n <= reports; ++n) b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), DailyReportRecord());
+    return std::string(b.bytes().begin(), b.bytes().end());
+}
+
+class ReadCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR));
+        cwd = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(KELVORRO_BIN_DIR)));
+        WriteFile(dir.File("memory.bin"), Memory(3));
+        WriteFile(dir.File("empty.bin"), Memory(0));
+        dialog = new ReadDialog(nullptr);
+        dialog->Show();
+        Pump();
+        dialog->saveDirectory = wxString::FromUTF8(dir.Path());
+        dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
+        dialog->RefreshControls();
+        dialog->connectionChoice->SetStringSelection(L"TCP/IP");
+        dialog->RefreshControls();
+        dialog->ipText->ChangeValue(L"127.0.0.1");
+        messages.shown.clear();
+    }
+    void TearDown() override {
+        dialog->Destroy();
+        Pump();
+        wxSetWorkingDirectory(cwd);
+    }
+    std::unique_ptr<EmulatorProcess> Serve(const char* image, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--image", dir.File(image), "--model", "8"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto emu = std::make_unique<EmulatorProcess>(args);
+        EXPECT_TRUE(emu->Ready());
+        dialog->tcpPortSpin->SetValue(std::stoi(emu->Port()));
+        return emu;
+    }
+    std::vector<wxString> Texts() const {
+        std::vector<wxString> texts;
+        for (const ShownMessage& m : messages.shown) texts.push_back(m.text);
+        return texts;
+    }
+
+    TempDir dir;
+    ReadDialog* dialog = nullptr;
+    wxString cwd;
+    MessageRecorder messages;
+};
+
+}  // namespace
+
+TEST(ProgressDialog, LayoutAndCancelButton) {
+    KelvorROProgressDlg dialog(nullptr);
+    EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Postęp"));
+    EXPECT_EQ(dialog.GetClientSize(), wxSize(502, 101));
+    EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX));
+    EXPECT_FALSE(dialog.HasFlag(wxSYSTEM_MENU));
+    EXPECT_EQ(dialog.gauge->GetRange(), 100);
+    EXPECT_EQ(dialog.cancelButton->GetId(), 1030);
+    EXPECT_EQ(dialog.cancelButton->GetLabel(), L"Anuluj");
+    EXPECT_LT(dialog.gauge->GetPosition().y, dialog.cancelButton->GetPosition().y);
+    EXPECT_EQ(dialog.cancelPressed, 0);
+    wxCommandEvent click(wxEVT_BUTTON, 1030);
+    click.SetEventObject(dialog.cancelButton);
+    dialog.cancelButton->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(dialog.cancelPressed, 1);
+}
+
+// A read, the saved file, a second read that asks first, and the overwrite
+// question answered No: the file on disk stays as it was, without an error.
+TEST_F(ReadCommandTest, ReadSaveAndReadAgain) {
+    auto emu = Serve("memory.bin");
+    dialog->ReadFromDevice();
+    ASSERT_EQ(Texts(), std::vector<wxString>{L"Dane odczytane, numer unikatowy: ZEJ 00004242"});
+    EXPECT_EQ(messages.shown[0].title, L"Informacja");
+    EXPECT_EQ(dialog->DataState(), 1);
+    EXPECT_TRUE(dialog->IsEnabled());
+    EXPECT_TRUE(dialog->reportPanel->IsEnabled());
+    EXPECT_EQ(dialog->numberToText->GetValue(), L"3");
+    const wxString saved = wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath();
+    ASSERT_TRUE(wxFileExists(saved));
+
+    wxFFile(saved, L"wb").Write(wxString(L"kept"));
+    messages.shown.clear();
+    messages.Answer(wxID_YES);  // read again, dropping the data held
+    messages.Answer(wxID_OK);   // unique number
+    messages.Answer(wxID_NO);   // do not overwrite
+    dialog->ReadFromDevice();
+    ASSERT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(Texts()[0], wxString::FromUTF8("Poprzez ponowny odczyt zostaną usunięte poprzednie dane z "
+                                             "pamięci! Czy kontynuować?"));
+    EXPECT_EQ(Texts()[2], wxString::FromUTF8("Dane dla tego urządzenia są już zapisane, czy nadpisać?"));
+    EXPECT_EQ(dialog->DataState(), 1);
+    wxString content;
+    wxFFile(saved, L"rb").ReadAll(&content);
+    EXPECT_EQ(content, L"kept");
+}
+
+// A failed read: one error with exactly one final period, no data state; the
+// next read asks nothing first. A save into a folder that does not exist.
+TEST_F(ReadCommandTest, FailedReadAndSaveError) {
+    {
+        auto emu = Serve("memory.bin", {"--printer-status", "1"});
+        dialog->ReadFromDevice();
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(messages.shown[0].title, wxString::FromUTF8("Błąd"));
+        EXPECT_EQ(Texts()[0], wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nBłąd urządzenia: 1  - "
+                                                 "drukarka w menu."));
+        EXPECT_EQ(dialog->DataState(), 0);
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_FALSE(dialog->reportPanel->IsEnabled());
+    }
+    messages.shown.clear();
+    auto emu = Serve("memory.bin");
+    dialog->saveDirectory = wxString::FromUTF8(dir.File("missing/folder"));
+    dialog->ReadFromDevice();
+    ASSERT_EQ(Texts().size(), 2u);  // no question about the data of the failed read
+    EXPECT_TRUE(Texts()[1].StartsWith(wxString::FromUTF8("Błąd zapisu danych fiskalnych (kod: -")));
+    EXPECT_TRUE(Texts()[1].EndsWith(wxString::FromUTF8("), dane dostępne tylko w trakcie tej sesji")));
+    EXPECT_EQ(dialog->DataState(), 1);  // the data stay usable
+}
+
+TEST_F(ReadCommandTest, MemoryWithoutDailyReports) {
+    auto emu = Serve("empty.bin");
+    dialog->ReadFromDevice();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1], wxString::FromUTF8("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie "
+                                             "raportów nie jest możliwe."));
+    EXPECT_EQ(dialog->numberToText->GetValue(), L"0");
+    EXPECT_FALSE(dialog->reportPanel->IsEnabled());
+}
+
+// "Anuluj" in the progress dialog reaches the worker while the read runs.
+TEST_F(ReadCommandTest, CancelButtonStopsTheRead) {
+    auto emu = Serve("memory.bin", {"--delay", "3"});
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
+        if (!button) return;
+        wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    });
+    presser.Start(300);
+    dialog->ReadFromDevice();
+    presser.Stop();
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika."));
+    EXPECT_EQ(dialog->DataState(), 0);
+}
+
+TEST_F(ReadCommandTest, BadAddressStopsBeforeAnyReader) {
+    dialog->ipText->ChangeValue(L"999.1.1.1");
+    dialog->ReadFromDevice();
+    EXPECT_EQ(Texts(), std::vector<wxString>{wxString::FromUTF8("Błąd w adresie IP")});
+}
