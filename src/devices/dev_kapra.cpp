@@ -7,7 +7,8 @@
 #include "fiscal/fm_kapra.h"
 
 DevKapra::DevKapra(const DeviceDescriptor& descriptor, int fromFile) : BaseDevice(descriptor) {
-    if (!fromFile) EnsureDriverLibrary(DriverLibrary::Kelvor);
+    if (!fromFile && !EnsureDriverLibrary(DriverLibrary::Kelvor))
+        DriverLibraryFailed(DriverLibrary::Kelvor);
 }
 
 int DevKapra::GetLastReportNumber() const {
