@@ -2,12 +2,13 @@
 BUILD ?= build
 SAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 JOBS ?= $(shell nproc)
 # Tests run with LANG unset, as on CI, so locale-dependent faults show here too.
 TEST_ENV := env -u LANG -u LANGUAGE -u LC_ALL
 
-.PHONY: all deps configure build run test test-asan test-fuzz bench package clean
+.PHONY: all deps configure build run test test-asan test-tsan test-fuzz bench package clean
 
 all: build
 
@@ -42,6 +43,19 @@ test-asan: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L unit
+
+# Device reads under ThreadSanitizer: the worker contract, whole reads and
+# cancels against the emulator, Ctrl-C in kelvorro-cli (libraries, emulator and
+# programs built with TSan too).
+TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan
+TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target reads_tests read_e2e_tests
+	cd $(TSAN_BUILD)/tests && $(TEST_ENV) TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  sh -c './reads_tests && ./read_e2e_tests --gtest_filter="$(TSAN_READS)"'
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

@@ -211,6 +211,11 @@ void KelvorROMainDialog::OnPortSpin(wxSpinEvent&) {
 void KelvorROMainDialog::OnCloseButton(wxCommandEvent&) { Close(false); }
 
 void KelvorROMainDialog::OnClose(wxCloseEvent& event) {
+    // The reader and its worker live on the stack of the read until it returns.
+    if (readInProgress && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     if (event.CanVeto() && !AskQuestion(this, TR("Czy zamknąć aplikację?"))) {
         event.Veto();
         return;
@@ -276,7 +281,10 @@ void KelvorROMainDialog::ReadFromDevice() {
 
     Disable();
     GuiReadMonitor monitor(this);
-    if (reader->ReadDevice(monitor, descriptor) != 0) {
+    readInProgress = true;
+    const int result = reader->ReadDevice(monitor, descriptor);
+    readInProgress = false;
+    if (result != 0) {
         wxString text = TR("Błąd odczytu danych fiskalnych.\n") + reader->GetErrorText() + L".";
         if (text.EndsWith(L"..")) text.RemoveLast();
         ShowError(this, text);

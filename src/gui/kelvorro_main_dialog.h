@@ -74,6 +74,7 @@ protected:
 
     int dataState = 0;
     std::unique_ptr<BaseDevice> reader;
+    bool readInProgress = false;
     wxArrayString reportLines;
     wxString documentLabel;
 

@@ -177,11 +177,13 @@ TEST_F(ReadCommandTest, MemoryWithoutDailyReports) {
     EXPECT_FALSE(dialog->reportPanel->IsEnabled());
 }
 
-// "Anuluj" in the progress dialog reaches the worker while the read runs.
+// "Anuluj" in the progress dialog reaches the worker while the read runs;
+// closing the main dialog meanwhile is refused without a question.
 TEST_F(ReadCommandTest, CancelButtonStopsTheRead) {
     auto emu = Serve("memory.bin", {"--delay", "3"});
     wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    presser.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        dialog->Close(false);
         auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
         if (!button) return;
         wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
