@@ -265,7 +265,7 @@ TEST_F(PrinterRead, ClosedLinkAndTimeOuts) {
 }
 
 // SOLVAR printers over a serial line: five retries per block, the error
-// handling mode, and the wrong answer size.
+// handling mode, the wrong answer size, the identity and a cancel.
 TEST_F(PrinterRead, SolvarRetriesAndErrors) {
     ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
     struct Case {
@@ -302,4 +302,15 @@ TEST_F(PrinterRead, SolvarRetriesAndErrors) {
             EXPECT_TRUE(ImageBytes(reader) == memory);
         }
     }
+    // A cancel between blocks: -4, and the blocks read so far stay.
+    EmulatorProcess emu(Serve({"--serial", pty.Device(), "--speed", "115200", "--delay", "1"}));
+    ASSERT_TRUE(emu.Ready());
+    const DeviceDescriptor d = SerialDevice("solvaro", PROTO_SOLVAR, "COM6,115200,8,N,1,N,");
+    DevSolvarO reader(d, 0);
+    TestMonitor monitor;
+    monitor.cancelAtProgress = 10;
+    EXPECT_EQ(reader.ReadDevice(monitor, d), READER_CANCELLED);
+    EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8("Przerwano na życzenie użytkownika."));
+    EXPECT_LT(reader.GetProgress(), 100);
+    EXPECT_TRUE(SameBlock(reader, 0, 0x8000));
 }
