@@ -7,8 +7,10 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Uni
 JOBS ?= $(shell nproc)
 # Tests run with LANG unset, as on CI, so locale-dependent faults show here too.
 TEST_ENV := env -u LANG -u LANGUAGE -u LC_ALL
+# The test run retakes the user guide's pictures from the program it built.
+SHOTS_ENV := KELVORRO_SCREENSHOTS=$(CURDIR)/docs/images
 
-.PHONY: all deps configure build run test test-asan test-tsan test-fuzz bench package clean
+.PHONY: all deps configure build run test test-asan test-tsan test-fuzz bench package screenshots clean
 
 all: build
 
@@ -26,7 +28,7 @@ run: build
 	cd $(BUILD)/bin && ./kelvorro
 
 test: build
-	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TEST_ENV) $(SHOTS_ENV) ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-fuzz
 
 # Fuzz targets need clang's libFuzzer: a separate build folder, short smoke runs.
@@ -43,6 +45,14 @@ test-asan: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L unit
+
+# The Debian package, build/kelvorro_<version>_amd64.deb (cmake/Package.cmake).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Only the user guide's pictures (docs/images), without the other tests.
+screenshots: build
+	cd $(BUILD) && $(TEST_ENV) $(SHOTS_ENV) ctest --output-on-failure -R '^screenshot_tests$$'
 
 # Device reads under ThreadSanitizer: the worker contract, whole reads and
 # cancels against the emulator, Ctrl-C in kelvorro-cli (libraries, emulator and

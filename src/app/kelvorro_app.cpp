@@ -1,13 +1,35 @@
 #include "kelvorro_app.h"
 
+#include "core/program_folders.h"
+#include "devices/image_key.h"
 #include "kelvorro_main_dialog.h"
 #include "language.h"
+#include "settings.h"
 #include "version_label.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/translation.h>
 
 wxIMPLEMENT_APP(KelvorROApp);
+
+namespace {
+
+// An installed program must not write beside itself: the user's data folder
+// becomes the working directory, where read data are saved and file choosers
+// open. When it cannot be made the program stays where it was started.
+void EnterUserFolders(const ProgramFolders& folders) {
+    if (!folders.data.empty() &&
+        (wxFileName::DirExists(folders.data) || wxFileName::Mkdir(folders.data, 0700, wxPATH_MKDIR_FULL)))
+        wxSetWorkingDirectory(folders.data);
+    if (!folders.locale.empty()) wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folders.locale);
+    // The file key comes from the same settings file as everything else.
+    SetImageKeyConfigPath(SettingsFilePath());
+}
+
+}  // namespace
 
 KelvorROApp::~KelvorROApp() { delete locale; }
 
@@ -15,6 +37,9 @@ bool KelvorROApp::OnInit() {
     const FileVersion version = ProgramFileVersion();
     fileVersionMS = version.ms;
     fileVersionLS = version.ls;
+
+    const ProgramFolders folders = CurrentProgramFolders();
+    if (folders.installed) EnterUserFolders(folders);
 
     locale = nullptr;
     SetLanguage(L"pl_PL");

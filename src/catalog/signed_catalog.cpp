@@ -2,11 +2,13 @@
 
 #include "signature.h"
 
+#include "core/program_folders.h"
 #include "core/ui_text.h"
 
 #include <wx/filename.h>
 
-CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folder) {
+CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folderAsked) {
+    const wxString folder = folderAsked.empty() ? CurrentProgramFolders().catalog : folderAsked;
     auto path = [&folder](const wchar_t* name) {
         return folder.empty() ? wxString(name) : wxFileName(folder, name).GetFullPath();
     };

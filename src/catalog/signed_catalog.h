@@ -12,8 +12,9 @@ enum class CatalogLoad {
     Unreadable,    // ends the program with exit code 19
 };
 
-// devices.jz / caps.jz and their .sign files in folder (the working directory
-// when empty). Nothing is read from a file before both signatures hold.
+// devices.jz / caps.jz and their .sign files in folder; when it is empty, in
+// the installation's folder for an installed program, else in the working
+// directory. Nothing is read from a file before both signatures hold.
 CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folder = wxString());
 
 int CatalogExitCode(CatalogLoad result);

@@ -8,7 +8,7 @@
 #include "preview_report.h"
 #include "report_printout.h"
 
-#include "catalog/signature.h"
+#include "catalog/signed_catalog.h"
 #include "connection_params.h"
 #include "core/com_ports.h"
 #include "core/ui_text.h"
@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kExitBadSignature = 18;
-constexpr int kExitBadCatalog = 19;
 constexpr int kMinTcpPort = 1;
 constexpr int kMaxTcpPort = 65535;
 
@@ -155,16 +153,10 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     if (!portChoice->IsEmpty()) portChoice->SetSelection(0);
 
     // Nothing from the catalog is used before both files passed their checks;
-    // caps.jz is not even looked at when devices.jz fails.
-    if (VerifyCatalogSignature(L"devices.jz", L"devices.sign") != SignatureCheck::Valid ||
-        VerifyCatalogSignature(L"caps.jz", L"caps.sign") != SignatureCheck::Valid)
-        ShowFatalAndExit(TR("Błąd krytyczny instalacji - niepoprawne podpisy cyfrowe plików instalacji. "
-                            "Prosimy zainstalować aplikację ponownie."),
-                         kExitBadSignature);
-    if (!deviceCatalog.LoadDeviceCatalog(L"devices.jz") || !deviceCatalog.LoadCapabilities(L"caps.jz"))
-        ShowFatalAndExit(TR("Błąd krytyczny instalacji - niepoprawne pliki danych aplikacji. "
-                            "Prosimy zainstalować aplikację ponownie."),
-                         kExitBadCatalog);
+    // caps.jz is not even looked at when devices.jz fails. An installed
+    // program reads them from its installation, not the working directory.
+    const CatalogLoad loaded = LoadSignedCatalog(deviceCatalog);
+    if (loaded != CatalogLoad::Loaded) ShowFatalAndExit(CatalogLoadMessage(loaded), CatalogExitCode(loaded));
 
     for (const wxString& name : deviceCatalog.BuildDeviceList()) deviceChoice->Append(name);
     if (deviceCatalog.brandText.empty()) deviceCatalog.brandText = L"KELVOR";

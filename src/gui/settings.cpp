@@ -1,15 +1,19 @@
 #include "settings.h"
 
+#include "core/program_folders.h"
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 
-wxString SettingsFilePath() {
-    wxFileName path(wxStandardPaths::Get().GetExecutablePath());
-    path.SetFullName(L"config.ini");
+wxString ChooseSettingsFile(const ProgramFolders& folders) {
+    if (folders.installed && !folders.userConfig.empty() && wxFileName::FileExists(folders.userConfig))
+        return folders.userConfig;
+    wxFileName path(folders.program, L"config.ini");
     path.MakeAbsolute();
     return path.GetFullPath();
 }
+
+wxString SettingsFilePath() { return ChooseSettingsFile(CurrentProgramFolders()); }
 
 namespace {
 

@@ -7,8 +7,14 @@ struct ShellSettings {
     bool extendedHeader = false;     // "RozszerzonyNaglowek" = 1
 };
 
-// config.ini beside the program file (an absolute path).
+struct ProgramFolders;
+
+// The settings file, an absolute path: config.ini beside the program file, or
+// for an installed program the user's own config.ini when there is one. The
+// user's file then stands in for the installation's as a whole, for every
+// reader of settings alike (switches, ports, file key).
 wxString SettingsFilePath();
+wxString ChooseSettingsFile(const ProgramFolders& folders);
 
 // Reads the root-group keys of the file; a missing file or key, or any value
 // but 1, leaves the switch off. No system-wide file is consulted.

@@ -1,0 +1,224 @@
+// The Debian package unpacked into a temporary root, the way apt would lay it
+// out under /: the links in usr/bin lead to the programs, the installed
+// command-line tool verifies the catalog of its installation from any working
+// directory and reports on a saved memory, and the installed window starts
+// with that catalog and works in the user's data folder, writing nothing
+// into the installation.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "catalog/device_descriptor.h"
+#include "devices/printer_devices.h"
+#include "support/fm_image_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A guard against a program stuck for good; never a measure of speed.
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    int code = -1;
+    std::string out;
+};
+
+// Runs a shell command, standard error joined to standard output.
+Outcome Shell(const std::string& command) {
+    Outcome r;
+    if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+// Every file below root with its size and time, to see that nothing changed.
+std::string Listing(const fs::path& root) {
+    std::ostringstream s;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        s << e.path().string();
+        if (e.is_regular_file() && !e.is_symlink())
+            s << " " << e.file_size() << " " << e.last_write_time().time_since_epoch().count();
+        s << "\n";
+    }
+    return s.str();
+}
+
+class PackageTest : public ::testing::Test {
+protected:
+    // One package for all tests: building it is the expensive part.
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/kelvorro-package-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir = pattern;
+        const Outcome built = Shell("cd " + Quote(KELVORRO_BUILD_DIR) + " && " + Quote(KELVORRO_CPACK) +
+                                " -G DEB -B " + Quote(dir / "pkg"));
+        ASSERT_EQ(0, built.code) << built.out;
+        for (const auto& e : fs::directory_iterator(dir / "pkg"))
+            if (e.path().extension() == ".deb") deb = e.path();
+        ASSERT_FALSE(deb.empty()) << built.out;
+        const Outcome unpacked = Shell("dpkg-deb -x " + Quote(deb) + " " + Quote(dir / "root"));
+        ASSERT_EQ(0, unpacked.code) << unpacked.out;
+        root = dir / "root";
+        SaveSample(dir / "work");
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir); }
+
+    void SetUp() override {
+        if (root.empty()) GTEST_SKIP() << "no package";
+    }
+
+    // A start/stop printer with an electronic journal ("ZENTO EJ 1.01"),
+    // saved as the window saves what it reads.
+    static void SaveSample(const fs::path& folder) {
+        fs::create_directories(folder);
+        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+        b.UniqueSlot(0, "XXZEJ 00004242");
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+        for (int n = 1; n <= 3; ++n) {
+            DailyReportRecord d;
+            Cents12(d.sales[0], 12300 * n);
+            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+        }
+        DeviceDescriptor descriptor;
+        descriptor.className = L"ZentoEJ";
+        descriptor.flags = b.flags();
+        DevZentoEV reader(descriptor, 1);
+        FMBlob blob;
+        ASSERT_TRUE(blob.Allocate(b.bytes().size()));
+        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+        reader.SetImage(std::move(blob));
+        reader.SetHeaderText(wxString::FromUTF8("SKLEP TESTOWY\n"));
+        ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(folder.c_str()), 0));
+    }
+
+    // A command run in the work folder as a user with a home of their own.
+    static std::string AsUser(const std::string& command) {
+        return "cd " + Quote(dir / "work") + " && exec env -u LANG -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" +
+               Quote(dir / "home") + " " + command;
+    }
+
+    static fs::path dir, deb, root;
+};
+
+fs::path PackageTest::dir, PackageTest::deb, PackageTest::root;
+
+TEST_F(PackageTest, LayoutAndDependencies) {
+    for (const char* program : {"kelvorro", "kelvorro-cli", "kelvor-emulator"}) {
+        const fs::path link = root / "usr/bin" / program;
+        ASSERT_TRUE(fs::is_symlink(link)) << program;
+        EXPECT_EQ(fs::canonical(link), fs::canonical(root / "usr/lib/kelvorro" / program)) << program;
+    }
+    for (const char* file :
+         {"usr/lib/kelvorro/libkelvcs.so", "usr/lib/kelvorro/libkelvor.so",
+          "usr/lib/kelvorro/libSolvarServiceLibrary.so", "usr/lib/kelvorro/devices.sign",
+          "usr/lib/kelvorro/caps.sign", "usr/lib/kelvorro/config.ini", "usr/lib/kelvorro/fonts/luximr.xml",
+          "usr/share/locale/pl/LC_MESSAGES/kelvorro.mo", "usr/share/icons/hicolor/48x48/apps/kelvorro.png",
+          "usr/share/icons/hicolor/scalable/apps/kelvorro.svg", "usr/share/man/man1/kelvorro-cli.1.gz",
+          "usr/share/man/man1/kelvor-emulator.1.gz", "usr/share/doc/kelvorro/instrukcja.md"})
+        EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+    // Nothing of ours on the system library path.
+    EXPECT_FALSE(fs::exists(root / "usr/lib/x86_64-linux-gnu"));
+
+    // The installed desktop files as the desktops read them.
+    const fs::path desktop = root / "usr/share/applications/pl.kelvor.kelvorro.desktop";
+    const Outcome entry = Shell("desktop-file-validate " + Quote(desktop));
+    EXPECT_EQ(0, entry.code) << entry.out;
+    const Outcome meta = Shell("appstreamcli validate --no-net " +
+                           Quote(root / "usr/share/metainfo/pl.kelvor.kelvorro.metainfo.xml"));
+    EXPECT_EQ(0, meta.code) << meta.out;
+
+    const Outcome depends = Shell("dpkg-deb -f " + Quote(deb) + " Depends");
+    for (const char* package : {"libwxgtk3.2-1", "libmbedcrypto7", "libcairo2", "fonts-dejavu-core"})
+        EXPECT_NE(std::string::npos, depends.out.find(package)) << depends.out;
+}
+
+TEST_F(PackageTest, InstalledCliReadsItsOwnCatalogFromAnyFolder) {
+    const std::string cli = Quote(root / "usr/bin/kelvorro-cli");
+    const Outcome info = Shell(AsUser(cli + " info --class ZentoEJ 'ZEJ 00004242.fm'"));
+    ASSERT_EQ(0, info.code) << info.out;
+    EXPECT_NE(std::string::npos, info.out.find("unique: ZEJ 00004242\nlast-report: 3\n")) << info.out;
+
+    // The PDF needs the font description installed beside the program.
+    const Outcome pdf =
+        Shell(AsUser(cli + " report --class ZentoEJ --numbers 1- --detailed --out r.pdf 'ZEJ 00004242.fm'"));
+    ASSERT_EQ(0, pdf.code) << pdf.out;
+    EXPECT_EQ("%PDF", Read(dir / "work/r.pdf").substr(0, 4));
+
+    // A catalog that fails its check ends the tool, as in a build folder.
+    fs::copy_file(root / "usr/lib/kelvorro/caps.jz", dir / "caps.jz");
+    std::ofstream(root / "usr/lib/kelvorro/caps.jz", std::ios::app) << "x";
+    const Outcome tampered = Shell(AsUser(cli + " info --class ZentoEJ 'ZEJ 00004242.fm'"));
+    fs::copy_file(dir / "caps.jz", root / "usr/lib/kelvorro/caps.jz", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(18, tampered.code) << tampered.out;
+}
+
+// The title of the program's visible window, empty while there is none.
+std::string WindowTitle() {
+    const Outcome ids = Shell("xdotool search --onlyvisible --classname '^kelvorro$'");
+    if (ids.code != 0 || ids.out.empty()) return std::string();
+    std::string title = Shell("xdotool getwindowname " + ids.out.substr(0, ids.out.find('\n'))).out;
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
+
+TEST_F(PackageTest, InstalledWindowStartsInTheUsersDataFolder) {
+    const std::string before = Listing(root);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string command = AsUser(Quote(root / "usr/bin/kelvorro"));
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    ASSERT_GT(pid, 0);
+    std::string title;
+    int status = 0;
+    bool ended = false;
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (title != "KELVOR RKT" && !ended && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        title = WindowTitle();
+    }
+    // The catalog of the installation passed its checks: the window is up,
+    // with no fatal message in its place.
+    EXPECT_EQ("KELVOR RKT", title);
+    EXPECT_FALSE(ended) << "exit status " << status;
+    std::error_code error;
+    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+    EXPECT_EQ(dir / "home/.local/share/kelvorro", cwd);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(before, Listing(root));
+}
+
+}  // namespace

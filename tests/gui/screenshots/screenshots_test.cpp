@@ -1,0 +1,209 @@
+// The windows the user guide shows, each with a report on screen, written as
+// PNG files from what the X server shows of them.
+#include "catalog/device_descriptor.h"
+#include "core/report_clock.h"
+#include "devices/printer_devices.h"
+#include "kelvorro_main_dialog.h"
+#include "message_recorder.h"
+#include "preview_report.h"
+#include "report_printout.h"
+#include "support/fm_image_builder.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/datectrl.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class ShotDialog : public KelvorROMainDialog {
+public:
+    using KelvorROMainDialog::KelvorROMainDialog;
+    using MainDialog::connectionChoice;
+    using MainDialog::dateFromPicker;
+    using MainDialog::dateToPicker;
+    using MainDialog::detailedCheck;
+    using MainDialog::deviceChoice;
+    using MainDialog::reportKindRadio;
+};
+
+void Pump() {
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+wxString ShotFolder() {
+    wxString folder;
+    if (!wxGetEnv(L"KELVORRO_SCREENSHOTS", &folder) || folder.empty()) folder = KELVORRO_SCREENSHOT_DIR;
+    return folder;
+}
+
+// The window's own pixels as the X server holds them.
+wxImage Grab(wxWindow* window) {
+    GdkWindow* gdk = gtk_widget_get_window(static_cast<GtkWidget*>(window->GetHandle()));
+    if (!gdk || !gdk_window_is_viewable(gdk)) return wxImage();
+    const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+    if (!pixbuf) return wxImage();
+    wxImage image(width, height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf), channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// The window once its drawing has settled (the X server maps and draws a
+// new window a while after Show()); an invalid image when it cannot be read.
+wxImage Capture(wxWindow* window) {
+    window->Refresh();
+    window->Update();
+    // A window that is still being mapped can look still for a moment, so
+    // the picture must hold for a while, after a while.
+    wxImage last;
+    int still = 0;
+    for (int i = 0; i < 60; ++i) {
+        Pump();
+        wxImage now = Grab(window);
+        still = SamePixels(now, last) ? still + 1 : 0;
+        last = now;
+        if (i >= 5 && still >= 3 && window->IsShownOnScreen()) break;
+    }
+    return last;
+}
+
+// A picture of a drawn window has text and frames: many colours, not one.
+size_t ColourCount(const wxImage& image) {
+    std::set<unsigned long> colours;
+    const unsigned char* p = image.GetData();
+    for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n && colours.size() < 64; ++i, p += 3)
+        colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    return colours.size();
+}
+
+void SaveShot(wxWindow* window, const wxString& name) {
+    const wxImage image = Capture(window);
+    ASSERT_TRUE(image.IsOk()) << name;
+    EXPECT_EQ(window->GetSize(), image.GetSize()) << name;
+    EXPECT_GE(ColourCount(image), 16u) << name << ": an empty picture";
+    ASSERT_TRUE(wxFileName::Mkdir(ShotFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString path = wxFileName(ShotFolder(), name).GetFullPath();
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+}
+
+// The main dialog with a saved printer memory loaded and a fiscal report by
+// numbers made, as after the steps the guide walks through.
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The report prints when it was made: a fixed time keeps the pictures still.
+        const FMDateTime made(2024, 3, 2, 10, 15, 0);  // 2 April
+        SetReportNow(&made);
+        cwd = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
+        folder = wxFileName::CreateTempFileName(L"kelvorro-shots");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxMkdir(folder));
+        dialog = new ShotDialog(nullptr);
+        dialog->Show();
+        Pump();
+        dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
+        dialog->RefreshControls();
+        dialog->connectionChoice->SetStringSelection(L"RS232");
+        dialog->LoadFromFile(SaveSample());
+        ASSERT_EQ(1, dialog->DataState());
+        dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Mar, 2024));
+        dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::Mar, 2024));
+        dialog->reportKindRadio->SetSelection(0);
+        dialog->detailedCheck->SetValue(true);
+        dialog->RefreshControls();
+        dialog->MakeReport();
+        ASSERT_EQ(2, dialog->DataState());
+        Pump();
+    }
+    void TearDown() override {
+        dialog->Destroy();
+        Pump();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        wxSetWorkingDirectory(cwd);
+        SetReportNow(nullptr);
+    }
+
+    wxString SaveSample() {
+        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+        b.UniqueSlot(0, "XXZEJ 00004242");
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+        for (int n = 1; n <= 20; ++n) {
+            DailyReportRecord d;
+            Cents12(d.sales[0], 12300 + 1700 * n);
+            Cents12(d.sales[1], 4100 * (n % 4));
+            d.receiptCount = static_cast<uint32_t>(10 + n);
+            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+        }
+        DeviceDescriptor descriptor;
+        descriptor.flags = b.flags();
+        DevZentoEV reader(descriptor, 1);
+        FMBlob blob;
+        blob.Allocate(b.bytes().size());
+        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+        reader.SetImage(std::move(blob));
+        reader.SetHeaderText(wxString::FromUTF8("SKLEP SPOŻYWCZY\nul. Polna 2, Łódź\n"));
+        EXPECT_EQ(0, reader.SaveData(folder, 0));
+        return wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
+    }
+
+    ShotDialog* dialog = nullptr;
+    wxString cwd, folder;
+    MessageRecorder messages;
+};
+
+TEST_F(ScreenshotTest, MainWindow) { SaveShot(dialog, L"okno-glowne.png"); }
+
+TEST_F(ScreenshotTest, ReportPreview) {
+    auto* preview = new KelvorROPreviewReport(dialog);
+    preview->SetLines(dialog->ReportLines());
+    preview->Show();
+    SaveShot(preview, L"podglad-raportu.png");
+    preview->Destroy();
+}
+
+TEST_F(ScreenshotTest, PrintPreview) {
+    wxPrintData print;
+    print.SetPaperId(wxPAPER_A4);
+    wxPageSetupDialogData setup(print);
+    setup.SetMarginTopLeft(wxPoint(15, 15));
+    setup.SetMarginBottomRight(wxPoint(15, 15));
+    wxPrintDialogData data(print);
+    const wxArrayString& lines = dialog->ReportLines();
+    const wxString label = dialog->DocumentLabelText();
+    auto* preview = new wxPrintPreview(new ROPrintout(L"KELVOR RKT", lines, setup, label),
+                                       new ROPrintout(L"KELVOR RKT", lines, setup, label), &data);
+    myPreviewFrame* frame = OpenPreviewFrame(dialog, preview);
+    ASSERT_NE(frame, nullptr);
+    SaveShot(frame, L"wydruk-podglad.png");
+    frame->Close(true);
+    Pump();
+}
+
+}  // namespace
