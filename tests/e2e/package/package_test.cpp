@@ -18,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "catalog/device_descriptor.h"
 #include "devices/printer_devices.h"
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A guard against a program stuck for good; never a measure of speed.
-constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+constexpr auto kGiveUpAfter = std::chrono::seconds(15);
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
@@ -180,16 +182,43 @@ TEST_F(PackageTest, InstalledCliReadsItsOwnCatalogFromAnyFolder) {
     EXPECT_EQ(18, tampered.code) << tampered.out;
 }
 
-// The title of the program's visible window, empty while there is none.
-std::string WindowTitle() {
-    const Outcome ids = Shell("xdotool search --onlyvisible --classname '^kelvorro$'");
-    if (ids.code != 0 || ids.out.empty()) return std::string();
-    std::string title = Shell("xdotool getwindowname " + ids.out.substr(0, ids.out.find('\n'))).out;
-    while (!title.empty() && title.back() == '\n') title.pop_back();
-    return title;
+// The program's visible windows: id and title.
+std::vector<std::pair<std::string, std::string>> Windows() {
+    std::vector<std::pair<std::string, std::string>> windows;
+    std::istringstream ids(Shell("xdotool search --onlyvisible --classname '^kelvorro$'").out);
+    for (std::string id; std::getline(ids, id);) {
+        std::string title = Shell("xdotool getwindowname " + id).out;
+        while (!title.empty() && title.back() == '\n') title.pop_back();
+        windows.emplace_back(id, title);
+    }
+    return windows;
 }
 
-TEST_F(PackageTest, InstalledWindowStartsInTheUsersDataFolder) {
+// Waits until a window of that title shows; its id, empty when none came.
+std::string WaitForWindow(const std::string& title, pid_t pid) {
+    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        for (const auto& [id, name] : Windows())
+            if (name == title) return id;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return std::string();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::string();
+}
+
+// Ends the window however the test ends.
+struct ProcessGuard {
+    pid_t pid;
+    void End() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+    ~ProcessGuard() { End(); }
+};
+
+TEST_F(PackageTest, InstalledWindowWorksInTheUsersFolderAndLoadsAFile) {
     const std::string before = Listing(root);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -198,26 +227,38 @@ TEST_F(PackageTest, InstalledWindowStartsInTheUsersDataFolder) {
         ::_exit(121);
     }
     ASSERT_GT(pid, 0);
-    std::string title;
-    int status = 0;
-    bool ended = false;
-    const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
-    while (title != "KELVOR RKT" && !ended && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        title = WindowTitle();
-    }
+    ProcessGuard guard{pid};
     // The catalog of the installation passed its checks: the window is up,
     // with no fatal message in its place.
-    EXPECT_EQ("KELVOR RKT", title);
-    EXPECT_FALSE(ended) << "exit status " << status;
+    const std::string window = WaitForWindow("KELVOR RKT", pid);
+    ASSERT_FALSE(window.empty());
     std::error_code error;
     const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
     EXPECT_EQ(dir / "home/.local/share/kelvorro", cwd);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
+
+    // The fourth device, "ZENTO EJ 1.01", by scrolling the device choice;
+    // then "Wczytaj dane z pliku" (both where the guide's picture shows
+    // them) and the saved memory typed into the file chooser.
+    Shell("xdotool mousemove --window " + window + " 325 13 click 5 click 5 click 5");
+    Shell("xdotool mousemove --window " + window + " 118 228 click 1");
+    const std::string chooser = WaitForWindow(std::string("Wybierz plik do za\xc5\x82" "adowania"), pid);
+    ASSERT_FALSE(chooser.empty());
+    // Without a window manager the keys go where the pointer and the focus
+    // are put; the chooser takes them once it has settled.
+    Shell("xdotool mousemove --window " + chooser + " 100 100 windowfocus " + chooser);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Shell("xdotool key ctrl+l");
+    Shell("xdotool type --delay 10 " + Quote(dir / "work/ZEJ 00004242.fm"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the completion popup comes and goes
+    Shell("xdotool key Return");
+    // "Dane odczytane, numer unikatowy: ..." comes in an information box.
+    EXPECT_FALSE(WaitForWindow("Informacja", pid).empty()) << [] {
+        std::string titles;
+        for (const auto& w : Windows()) titles += "[" + w.second + "] ";
+        return titles;
+    }();
+
+    guard.End();
     EXPECT_EQ(before, Listing(root));
 }
 

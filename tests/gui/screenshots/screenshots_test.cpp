@@ -6,6 +6,7 @@
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
 #include "preview_report.h"
+#include "progress_dlg.h"
 #include "report_printout.h"
 #include "support/fm_image_builder.h"
 
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/datectrl.h>
 #include <wx/filename.h>
+#include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
@@ -179,6 +181,14 @@ protected:
 };
 
 TEST_F(ScreenshotTest, MainWindow) { SaveShot(dialog, L"okno-glowne.png"); }
+
+TEST_F(ScreenshotTest, ReadProgress) {
+    auto* progress = new KelvorROProgressDlg(dialog);
+    progress->gauge->SetValue(40);
+    progress->Show();
+    SaveShot(progress, L"postep-odczytu.png");
+    progress->Destroy();
+}
 
 TEST_F(ScreenshotTest, ReportPreview) {
     auto* preview = new KelvorROPreviewReport(dialog);
