@@ -11,8 +11,8 @@ struct ProgramFolders;
 
 // The settings file, an absolute path: config.ini beside the program file, or
 // for an installed program the user's own config.ini when there is one. The
-// user's file then stands in for the installation's as a whole, for every
-// reader of settings alike (switches, ports, file key).
+// user's file then stands in for the installation's as a whole, for all the
+// window reads from it (switches, ports, file key).
 wxString SettingsFilePath();
 wxString ChooseSettingsFile(const ProgramFolders& folders);
 

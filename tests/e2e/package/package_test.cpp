@@ -2,8 +2,8 @@
 // out under /: the links in usr/bin lead to the programs, the installed
 // command-line tool verifies the catalog of its installation from any working
 // directory and reports on a saved memory, and the installed window starts
-// with that catalog and works in the user's data folder, writing nothing
-// into the installation.
+// with that catalog, works in the user's data folder and loads a saved
+// memory, writing nothing into the installation.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A guard against a program stuck for good; never a measure of speed.
-constexpr auto kGiveUpAfter = std::chrono::seconds(15);
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
