@@ -11,7 +11,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc < 2) return 2;
     wxInitializer init;
     const FiscalRecordList all = SampleCashRecords();
     for (size_t n = 0;; n = std::min(n + 4, all.size())) {
