@@ -65,3 +65,13 @@ void BaseDevice::Fail(int code, const wxString& text) {
     errorCode = code;
     errorText = text;
 }
+
+int BaseDevice::FinishReport(const wxString& message, wxArrayString& report,
+                             wxArrayString& lines) {
+    if (!message.empty()) {
+        errorText = message;
+        return READER_REPORT_FAILED;
+    }
+    lines.swap(report);
+    return READER_OK;
+}

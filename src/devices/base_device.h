@@ -87,6 +87,9 @@ protected:
 
     // The start of every worker: progress and cancel back to 0.
     void StartWorker();
+    // The end of every MakeReport: an interpreter's message becomes the error
+    // text (-9, lines untouched); otherwise the report replaces lines.
+    int FinishReport(const wxString& message, wxArrayString& report, wxArrayString& lines);
     bool CancelSeen() override;
     bool CancelPending() const override { return cancelRequested.load() != 0; }
     void Fail(int code, const wxString& text) override;

@@ -35,11 +35,5 @@ int DevKapra::MakeReport(wxArrayString& lines, ReportParams& params) {
     const FM_Kapra fm(records, catalogDescriptor.flags, uniqueNumber);
     params.headerText = headerText;
     wxArrayString report;
-    const wxString message = BuildPeriodicReport(fm, report, params);
-    if (!message.empty()) {
-        errorText = message;
-        return READER_REPORT_FAILED;
-    }
-    lines.swap(report);
-    return READER_OK;
+    return FinishReport(BuildPeriodicReport(fm, report, params), report, lines);
 }

@@ -53,13 +53,7 @@ int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {
     const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
     params.headerText = headerText;
     wxArrayString report;
-    const wxString message = BuildPeriodicReport(fm, report, params);
-    if (!message.empty()) {
-        errorText = message;
-        return READER_REPORT_FAILED;
-    }
-    lines.swap(report);
-    return READER_OK;
+    return FinishReport(BuildPeriodicReport(fm, report, params), report, lines);
 }
 
 void PrinterDevice::ConvertPlainImage(FMBlob&) const {}
