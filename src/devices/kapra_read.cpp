@@ -98,9 +98,7 @@ void DevKapra::Entry() {
     const KelvorEntries& api = KelvorLibrary();
     const KlvCalls calls = CallsOf(api);
     KlvLink link(calls);
-    const bool serial = readDescriptor.connection != L"TCP/IP";
-    const LinkLimits limits =
-        serial ? LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams)) : LinkLimits();
+    const LinkLimits limits = LimitsForConnection(readDescriptor);
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     // Header, unique number, model: one request at a time, six attempts in all.

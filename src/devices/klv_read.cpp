@@ -166,3 +166,8 @@ void RunRequestTable(WorkerContext& worker, const KlvLink& link, std::list<Pendi
         e.request = nullptr;
     }
 }
+
+int BlockProgress(size_t imageSize, size_t remainingBlocks, size_t blockSize) {
+    const int64_t size = static_cast<int64_t>(imageSize);
+    return static_cast<int>((size - static_cast<int64_t>(remainingBlocks * blockSize)) * 100 / size);
+}

@@ -79,6 +79,9 @@ protected:
     ~TableClient() = default;
 };
 
+// Percent of an image read in blocks, from the blocks still to come.
+int BlockProgress(size_t imageSize, size_t remainingBlocks, size_t blockSize);
+
 // The passes: cancel check, fill up to the in-flight limit, collect the
 // finished requests, give up on requests older than the time-out. Ends when
 // the table is empty, the read failed or was cancelled; releases every

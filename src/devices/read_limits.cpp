@@ -31,6 +31,11 @@ LinkLimits LimitsForSpeed(long speed) {
     return limits;
 }
 
+LinkLimits LimitsForConnection(const DeviceDescriptor& d) {
+    if (d.connection == L"TCP/IP") return LinkLimits();
+    return LimitsForSpeed(SerialSpeed(d.connectionParams));
+}
+
 wxString SerialParamsFor(const DeviceDescriptor& d) {
     wxString params = d.connectionParams;
     if (d.Has(FLAG_RTSCTS_ONLY)) params.Replace(L",H", L",R");

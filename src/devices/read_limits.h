@@ -19,6 +19,9 @@ struct LinkLimits {
 long SerialSpeed(const wxString& params);
 // Up to 9600 baud three requests and a longer time-out, else ten and 5 s.
 LinkLimits LimitsForSpeed(long speed);
+// The numbered-request readers: a serial line by its speed, TCP/IP always ten
+// requests and 5 s.
+LinkLimits LimitsForConnection(const DeviceDescriptor& d);
 // Every ",H" becomes ",R" when the device wants RTS/CTS only.
 wxString SerialParamsFor(const DeviceDescriptor& d);
 // "HOST:PORT" split at the first ":".

@@ -43,8 +43,7 @@ public:
     }
 
     int Progress(size_t remaining) const override {
-        const int64_t size = static_cast<int64_t>(image.size());
-        return static_cast<int>((size - static_cast<int64_t>(remaining * kBlock)) * 100 / size);
+        return BlockProgress(image.size(), remaining, kBlock);
     }
 
 private:
@@ -60,9 +59,7 @@ void DevVixEJ::Entry() {
     const KelvorEntries& api = KelvorLibrary();
     const KlvCalls calls = CallsOf(api);
     KlvLink link(calls);
-    const bool serial = readDescriptor.connection != L"TCP/IP";
-    const LinkLimits limits =
-        serial ? LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams)) : LinkLimits();
+    const LinkLimits limits = LimitsForConnection(readDescriptor);
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     const wxString identityLost = TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.");

@@ -42,8 +42,7 @@ public:
     }
 
     int Progress(size_t remaining) const override {
-        const int64_t size = static_cast<int64_t>(image.size());
-        return static_cast<int>((size - static_cast<int64_t>(remaining * kBlock)) * 100 / size);
+        return BlockProgress(image.size(), remaining, kBlock);
     }
 
 private:
