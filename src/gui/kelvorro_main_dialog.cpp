@@ -243,32 +243,40 @@ namespace {
 void ShowDriverFailure(const wxString& text) { ShowError(nullptr, text); }
 }  // namespace
 
+bool KelvorROMainDialog::DropReader(const wxString& question) {
+    if (!reader) return true;
+    if (dataState != 0 && !AskQuestion(this, question)) return false;
+    dataState = 0;
+    reader.reset();
+    return true;
+}
+
+bool KelvorROMainDialog::CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor) {
+    if (!FindSelectedDescriptor(descriptor)) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (1)"));
+        RefreshControls();
+        return false;
+    }
+    reader = CreateDevice(deviceCatalog.catalog, descriptor, fromFile);
+    if (!reader) {
+        ShowError(this, TR("Błąd wyboru urządzenia! (2)"));
+        RefreshControls();
+        return false;
+    }
+    return true;
+}
+
 void KelvorROMainDialog::ReadFromDevice() {
     if (connectionChoice->GetStringSelection() == L"TCP/IP" && !IsAddressValid()) {
         ShowError(this, TR("Błąd w adresie IP"));
         return;
     }
-    if (reader) {
-        if (dataState != 0 &&
-            !AskQuestion(this, TR("Poprzez ponowny odczyt zostaną usunięte poprzednie dane z pamięci! "
-                                  "Czy kontynuować?")))
-            return;
-        dataState = 0;
-        reader.reset();
-    }
+    if (!DropReader(TR("Poprzez ponowny odczyt zostaną usunięte poprzednie dane z pamięci! "
+                       "Czy kontynuować?")))
+        return;
     DeviceDescriptor descriptor;
-    if (!FindSelectedDescriptor(descriptor)) {
-        ShowError(this, TR("Błąd wyboru urządzenia! (1)"));
-        RefreshControls();
-        return;
-    }
     SetDriverFailureHandler(&ShowDriverFailure);
-    reader = CreateDevice(deviceCatalog.catalog, descriptor, 0);
-    if (!reader) {
-        ShowError(this, TR("Błąd wyboru urządzenia! (2)"));
-        RefreshControls();
-        return;
-    }
+    if (!CreateSelectedReader(0, descriptor)) return;
     BuildConnectionParams(descriptor);
 
     Disable();
@@ -329,25 +337,9 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
     if (!header.FileExists())
         ShowInformation(this, TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek "
                                  "zostanie pusty."));
-    if (reader) {
-        if (dataState != 0 &&
-            !AskQuestion(this, TR("Odczyt z pliku usunie poprzednie dane z pamięci! Czy kontynuować?")))
-            return;
-        dataState = 0;
-        reader.reset();
-    }
+    if (!DropReader(TR("Odczyt z pliku usunie poprzednie dane z pamięci! Czy kontynuować?"))) return;
     DeviceDescriptor descriptor;
-    if (!FindSelectedDescriptor(descriptor)) {
-        ShowError(this, TR("Błąd wyboru urządzenia! (1)"));
-        RefreshControls();
-        return;
-    }
-    reader = CreateDevice(deviceCatalog.catalog, descriptor, 1);
-    if (!reader) {
-        ShowError(this, TR("Błąd wyboru urządzenia! (2)"));
-        RefreshControls();
-        return;
-    }
+    if (!CreateSelectedReader(1, descriptor)) return;
     wxFileName data(path);
     data.SetExt(L"fm");
     const int code = reader->LoadData(data.GetFullPath());

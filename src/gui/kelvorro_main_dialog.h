@@ -86,6 +86,12 @@ protected:
     wxString settingsPath;
 
 private:
+    // Before a new read or load: drops the reader, asking first when its data
+    // are in use. False: the user keeps them.
+    bool DropReader(const wxString& question);
+    // A new reader for the selected device (fromFile as for CreateDevice);
+    // false after the device-choice error.
+    bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);
     void LoadIcons();
     void GlueSpinButton();
     ControlInputs CollectControlInputs() const;
