@@ -7,8 +7,9 @@
 #include "message_recorder.h"
 #include "support/fm_image_builder.h"
 
+#include "support/gui_pump.h"
+
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/datectrl.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -30,14 +31,6 @@ public:
     using MainDialog::reportKindRadio;
     using MainDialog::reportPanel;
 };
-
-void Pump() {
-    for (int i = 0; i < 10; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
 
 class CommandsTest : public ::testing::Test {
 protected:

@@ -7,8 +7,9 @@
 #include "message_recorder.h"
 #include "version_label.h"
 
+#include "support/gui_pump.h"
+
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -22,14 +23,6 @@
 #include <memory>
 
 namespace {
-
-void Pump() {
-    for (int i = 0; i < 10; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
 
 bool IsTopLevel(wxWindow* w) { return wxTopLevelWindows.Find(w) != nullptr; }
 

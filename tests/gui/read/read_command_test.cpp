@@ -8,8 +8,9 @@
 #include "progress_dlg.h"
 #include "support/fm_image_builder.h"
 
+#include "support/gui_pump.h"
+
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -31,14 +32,6 @@ public:
     using MainDialog::reportPanel;
     using MainDialog::tcpPortSpin;
 };
-
-void Pump() {
-    for (int i = 0; i < 10; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
 
 // A 1 MiB memory of a "ZENTO EJ 1.01"; with no daily report when `reports` is 0.
 std::string Memory(int reports) {

@@ -10,8 +10,9 @@
 #include "report_printout.h"
 #include "support/fm_image_builder.h"
 
+#include "support/gui_pump.h"
+
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/datectrl.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -35,14 +36,6 @@ public:
     using MainDialog::deviceChoice;
     using MainDialog::reportKindRadio;
 };
-
-void Pump() {
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 wxString ShotFolder() {
     wxString folder;
@@ -84,7 +77,7 @@ wxImage Capture(wxWindow* window) {
     wxImage last;
     int still = 0;
     for (int i = 0; i < 60; ++i) {
-        Pump();
+        Pump(20, 10);
         wxImage now = Grab(window);
         still = SamePixels(now, last) ? still + 1 : 0;
         last = now;
@@ -127,7 +120,7 @@ protected:
         ASSERT_TRUE(wxMkdir(folder));
         dialog = new ShotDialog(nullptr);
         dialog->Show();
-        Pump();
+        Pump(20, 10);
         dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
         dialog->RefreshControls();
         dialog->connectionChoice->SetStringSelection(L"RS232");
@@ -140,11 +133,11 @@ protected:
         dialog->RefreshControls();
         dialog->MakeReport();
         ASSERT_EQ(2, dialog->DataState());
-        Pump();
+        Pump(20, 10);
     }
     void TearDown() override {
         dialog->Destroy();
-        Pump();
+        Pump(20, 10);
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         wxSetWorkingDirectory(cwd);
         SetReportNow(nullptr);
@@ -213,7 +206,7 @@ TEST_F(ScreenshotTest, PrintPreview) {
     ASSERT_NE(frame, nullptr);
     SaveShot(frame, L"wydruk-podglad.png");
     frame->Close(true);
-    Pump();
+    Pump(20, 10);
 }
 
 }  // namespace
