@@ -10,7 +10,7 @@ const char* CliUsage() {
            "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n"
            "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
            "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
-           "                      [--overwrite] [--accept-damaged] [--out-dir DIR]\n"
+           "                      [--overwrite] [--accept-damaged] [--fresh] [--out-dir DIR]\n"
            "  kelvorro-cli --help\n"
            "\n"
            "The device comes from the signed catalog (devices.jz, caps.jz) in the working\n"
@@ -22,6 +22,8 @@ const char* CliUsage() {
            "saved path; a save that fails after the read goes to a new folder in the\n"
            "user's data folder or the temporary folder, whose path is printed; Ctrl-C\n"
            "cancels; damaged cash-register records are accepted only with --accept-damaged.\n"
+           "A read that stops early is kept in DIR and the next read of the device\n"
+           "continues it (\"wznowiono odczyt: NN %\" on standard error); --fresh reads anew.\n"
            "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage.\n";
 }
 
@@ -99,6 +101,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.serialParams = U(v);
         } else if (read && a == "--overwrite") {
             out.overwrite = true;
+        } else if (read && a == "--fresh") {
+            out.fresh = true;
         } else if (read && a == "--accept-damaged") {
             out.acceptDamaged = true;
         } else if (read && a == "--out-dir") {

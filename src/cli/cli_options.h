@@ -26,6 +26,7 @@ struct CliOptions {
     wxString serialParams;  // --serial "COM1,115200,8,N,1,H,"
     bool overwrite = false;
     bool acceptDamaged = false;
+    bool fresh = false;  // --fresh: never continue an interrupted read
     wxString outDir;
 };
 

@@ -59,6 +59,13 @@ public:
         if (terminal && shown >= 0) std::fputs("\n", stderr);
     }
 
+    // A read of this device that was interrupted is continued on its own.
+    bool ConfirmResume(int percent) override {
+        err << wxString::Format(TR("wznowiono odczyt: %d %%"), percent).utf8_string() << "\n";
+        err.flush();
+        return true;
+    }
+
     bool Confirm(const wxString& question) override {
         err << question.utf8_string() << (acceptDamaged ? " --accept-damaged: tak\n" : " nie\n");
         return acceptDamaged;
@@ -136,6 +143,9 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
             return wxFileName::Exists(DataFilePath(folder, unique)) ? existsText : wxString();
         });
     }
+
+    // What a read leaves when it stops early is kept beside the data files.
+    reader->SetResume(folder, o.fresh ? BaseDevice::ResumeMode::Never : BaseDevice::ResumeMode::Ask);
 
     CliReadMonitor monitor(o.acceptDamaged, err);
     if (reader->ReadDevice(monitor, descriptor) != 0) {

@@ -2,23 +2,39 @@
 
 #include "core/ui_text.h"
 
+#include <wx/filename.h>
+
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
 
 class Watch : public ReadWatch {
 public:
-    Watch(const std::atomic<int>& progress, std::atomic<int>& cancel, const std::atomic<bool>& running)
-        : progress_(progress), cancel_(cancel), running_(running) {}
+    Watch(const std::atomic<int>& progress, std::atomic<int>& cancel, const std::atomic<bool>& running,
+          const std::atomic<int>& offer)
+        : progress_(progress), cancel_(cancel), running_(running), offer_(offer) {}
     int Progress() const override { return progress_.load(); }
-    bool Running() const override { return running_.load(); }
+    // A question of the worker's ends the monitor's following, so the caller asks it.
+    bool Running() const override { return running_.load() && offer_.load() < 0; }
     void RequestCancel() override { cancel_.store(1); }
 
 private:
     const std::atomic<int>& progress_;
     std::atomic<int>& cancel_;
     const std::atomic<bool>& running_;
+    const std::atomic<int>& offer_;
 };
+
+// How often a running read brings its partial file up to date.
+constexpr int64_t kKeepEveryMs = 3000;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -39,10 +55,17 @@ int BaseDevice::ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descrip
     running.store(true);
     std::thread worker([this] {
         Entry();
+        SettlePartial();
         running.store(false);
     });
-    Watch watch(progress, cancelRequested, running);
-    monitor.Follow(watch);
+    Watch watch(progress, cancelRequested, running, resumeOffer);
+    for (;;) {
+        monitor.Follow(watch);
+        const int offer = resumeOffer.load();
+        if (offer < 0) break;
+        resumeAnswer.store(monitor.ConfirmResume(offer) ? 1 : 0);
+        resumeOffer.store(-1);
+    }
     worker.join();
     AfterRead(monitor);
     return errorCode;
@@ -62,10 +85,72 @@ bool BaseDevice::CancelSeen() {
 }
 
 bool BaseDevice::Identified(const wxString& unique) {
+    readUnique = unique;
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
     if (refusal.empty()) return true;
     Fail(READER_REFUSED, refusal);
     return false;
+}
+
+wxString ResumeQuestion(int percent) {
+    return wxString::Format(TR("Znaleziono przerwany odczyt tego urządzenia (%d %%). Kontynuować odczyt?"),
+                            percent);
+}
+
+void BaseDevice::SetProgress(int percent) {
+    progress.store(percent);
+    KeepPartial(false);
+}
+
+void BaseDevice::Note(const wxString& text) {
+    std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+}
+
+bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
+    if (partialFolder.empty()) return false;
+    partialKey = PartialKey{catalogDescriptor.className, readUnique, size};
+    partialPath = PartialPath(partialFolder, partialKey);
+    lastKeptMs = NowMs();
+    if (partialPath.empty()) return false;
+    PartialRead found;
+    const PartialLoad load = LoadPartial(partialPath, partialKey, found);
+    if (load == PartialLoad::Unusable)
+        Note(wxString::Format(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu: %s"), partialPath));
+    if (load != PartialLoad::Loaded) return false;
+    if (resumeMode == ResumeMode::Ask) {
+        resumeAnswer.store(-1);
+        resumeOffer.store(found.percent);
+        // The caller asks while the worker waits; a cancel ends the wait.
+        while (resumeAnswer.load() < 0 && !CancelPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        resumeOffer.store(-1);
+        if (resumeAnswer.load() > 0) {
+            held = std::move(found);
+            return true;
+        }
+    }
+    // Read afresh; the old partial stays until this read holds more.
+    keepFromPercent = found.percent + 1;
+    return false;
+}
+
+void BaseDevice::KeepPartial(bool force) {
+    if (partialPath.empty()) return;
+    const int64_t now = NowMs();
+    if (!force && now - lastKeptMs < kKeepEveryMs) return;
+    lastKeptMs = now;
+    const PartialRead part = HeldPart();
+    if (part.percent < keepFromPercent || part.percent <= 0) return;
+    SavePartial(partialPath, partialKey, part);
+}
+
+void BaseDevice::SettlePartial() {
+    if (partialPath.empty()) return;
+    if (errorCode == READER_OK) {
+        if (wxFileName::Exists(partialPath)) wxRemoveFile(partialPath);
+    } else {
+        KeepPartial(true);
+    }
 }
 
 void BaseDevice::Fail(int code, const wxString& text) {

@@ -2,6 +2,7 @@
 // A device reader: reads a device on a worker thread of its own, holds the
 // data read from a device or loaded from a file, answers the main dialog's
 // questions about them and makes their reports.
+#include "partial_read.h"
 #include "read_monitor.h"
 
 #include "catalog/device_descriptor.h"
@@ -41,6 +42,12 @@ public:
     // The unique number is known, before the bulk of the read: the caller's
     // check runs; false, with the read failed, when it refuses.
     virtual bool Identified(const wxString& unique) = 0;
+    // The memory's size is known too: an interrupted read of this device,
+    // when there is one and the caller agrees to continue it (its body), and
+    // from here on what is read is kept for a later read to continue.
+    virtual bool ResumeFrom(size_t size, PartialRead& held) = 0;
+    // A partial read was unusable or the memory has moved on: say so.
+    virtual void Note(const wxString& text) = 0;
 
 protected:
     ~WorkerContext() = default;
@@ -79,6 +86,14 @@ public:
     // says why (for instance no data in the period) and lines are unchanged.
     virtual int MakeReport(wxArrayString& lines, ReportParams& params) = 0;
 
+    // Where interrupted reads are kept and whether to continue one; without
+    // a folder nothing is kept.
+    enum class ResumeMode { Ask, Never };
+    void SetResume(const wxString& folder, ResumeMode mode) {
+        partialFolder = folder;
+        resumeMode = mode;
+    }
+
     // Run on the worker once the unique number is known; a non-empty answer
     // stops the read with READER_REFUSED and that text (an existing file, say).
     using UniqueCheck = std::function<wxString(const wxString& unique)>;
@@ -104,8 +119,13 @@ protected:
     bool CancelPending() const override { return cancelRequested.load() != 0; }
     void Fail(int code, const wxString& text) override;
     bool Failed() const override { return errorCode != READER_OK; }
-    void SetProgress(int percent) override { progress.store(percent); }
+    // Also brings the partial read up to date every few seconds.
+    void SetProgress(int percent) override;
     bool Identified(const wxString& unique) override;
+    bool ResumeFrom(size_t size, PartialRead& held) override;
+    void Note(const wxString& text) override;
+    // What the worker holds, in the form ResumeFrom gives back; its share.
+    virtual PartialRead HeldPart() const = 0;
 
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;
@@ -117,7 +137,24 @@ protected:
     std::atomic<int> cancelRequested{0};
 
 private:
+    // Keeps the partial read when due (or now with force).
+    void KeepPartial(bool force);
+    // On the worker after Entry: a finished read drops its partial file, any
+    // other end keeps it up to date.
+    void SettlePartial();
+
     UniqueCheck uniqueCheck;
+    wxString partialFolder;
+    ResumeMode resumeMode = ResumeMode::Ask;
+    wxString readUnique;
+    wxString partialPath;  // set once the read is identified
+    PartialKey partialKey;
+    int keepFromPercent = 0;  // a declined partial is replaced only by a larger one
+    int64_t lastKeptMs = 0;
+    // The worker's offer to continue (percent, -1: none) and the answer
+    // (-1: none yet, 0 no, 1 yes): the only other values shared with it.
+    std::atomic<int> resumeOffer{-1};
+    std::atomic<int> resumeAnswer{-1};
     std::atomic<bool> running{false};
     bool readStarted = false;
 };

@@ -1,10 +1,13 @@
 #include "dev_kapra.h"
 
 #include "driver_library.h"
+#include "kapra_read.h"
 #include "record_file.h"
 
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
+
+#include <algorithm>
 
 DevKapra::DevKapra(const DeviceDescriptor& descriptor, int fromFile) : BaseDevice(descriptor) {
     if (!fromFile && !EnsureDriverLibrary(DriverLibrary::Kelvor))
@@ -24,6 +27,15 @@ FMDateTime DevKapra::GetFiscalisationDate() const {
 int DevKapra::SaveData(const wxString& directory, int overwrite) {
     return SaveRecordFile(directory, GetUniqueNumber(), overwrite, records, headerText,
                           catalogDescriptor.className);
+}
+
+PartialRead DevKapra::HeldPart() const {
+    const size_t open = static_cast<size_t>(std::count(answered.begin(), answered.end(), 0));
+    PartialRead part;
+    part.percent = answered.empty() ? 0 : KapraProgress(open);
+    part.body.assign(answered.begin(), answered.end());
+    part.body += RecordFileText(uniqueNumber, records, catalogDescriptor.className);
+    return part;
 }
 
 int DevKapra::LoadData(const wxString& path) {

@@ -3,8 +3,11 @@
 // position (or loaded from a record file) and answers every query through a
 // short-lived cash-register interpreter over it.
 #include "base_device.h"
+#include "klv_read.h"
 
 #include "fiscal/fiscal_record.h"
+
+#include <vector>
 
 class DevKapra : public BaseDevice {
 public:
@@ -33,8 +36,20 @@ protected:
     void Entry() override;
     // The question about damaged records; any answer but Yes cancels the read.
     void AfterRead(ReadMonitor& monitor) override;
+    // The answers per position, then the records as a record file's text.
+    PartialRead HeldPart() const override;
 
     FiscalRecordList records;
     wxString uniqueNumber;
     int32_t damagedCount = 0;  // positions that failed their check in the last read
+    // Per position in the running read: 0 still to ask, else kRecord, kNoRecord or kEndOfData.
+    std::vector<uint8_t> answered;
+
+private:
+    // The positions still to ask, asked; false when the read failed or was cancelled.
+    bool AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits);
+    // A continued read: what an earlier one held, checked at a few sampled
+    // positions and at the end of the written area.
+    bool ContinueFrom(const PartialRead& before, const KelvorEntries& api, const KlvLink& link,
+                      const LinkLimits& limits);
 };

@@ -6,17 +6,26 @@
 #include "kelvor_values.h"
 #include "klv_read.h"
 
+#include "record_file.h"
+
 #include "core/ui_text.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kLastPosition = kRecordPositions - 1;
 constexpr int kPhaseAttempts = 6;
 
+constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E';
+// Held records compared again when a read is continued: first, middle, last.
+constexpr int kSamples = 3;
+
 class KapraRecords : public TableClient {
 public:
-    KapraRecords(const KelvorEntries& api, FiscalRecordList& records, int32_t& damaged)
-        : api(api), records(records), damaged(damaged) {}
+    KapraRecords(const KelvorEntries& api, FiscalRecordList& records, std::vector<uint8_t>& answered,
+                 int32_t& damaged)
+        : api(api), records(records), answered(answered), damaged(damaged) {}
 
     KLV_REQUEST Create(KLV_DEVICE device, uint32_t position) override {
         KLV_REQUEST r = api.KLV_CreateRequest(device, 405);
@@ -24,8 +33,11 @@ public:
         return r;
     }
 
-    bool Settle(int status) override {
-        if (status == KLV_S_NO_RECORD || status == KLV_S_END_OF_DATA) return true;
+    bool Settle(int status, uint32_t position) override {
+        if (status == KLV_S_NO_RECORD || status == KLV_S_END_OF_DATA) {
+            answered[position] = status == KLV_S_NO_RECORD ? kNoRecord : kEndOfData;
+            return true;
+        }
         if (status != KLV_S_DAMAGED) return false;
         ++damaged;
         return true;
@@ -33,6 +45,7 @@ public:
 
     bool Store(KLV_REQUEST r, uint32_t position) override {
         records.push_back(DecodeKapraRecord(api, r, static_cast<int32_t>(position)));
+        answered[position] = kRecord;
         return true;
     }
 
@@ -43,8 +56,30 @@ public:
 private:
     const KelvorEntries& api;
     FiscalRecordList& records;
+    std::vector<uint8_t>& answered;
     int32_t& damaged;
 };
+
+// An earlier read's answers and records, when they agree with each other.
+bool TakePart(const std::string& body, const wxString& unique, std::vector<uint8_t>& answers,
+              FiscalRecordList& held) {
+    if (body.size() <= static_cast<size_t>(kRecordPositions)) return false;
+    answers.assign(body.begin(), body.begin() + kRecordPositions);
+    wxString partUnique;
+    if (!ParseRecordText(body.substr(kRecordPositions), held, partUnique) || partUnique != unique) return false;
+    if (static_cast<size_t>(std::count(answers.begin(), answers.end(), kRecord)) != held.size()) return false;
+    for (const FiscalRecord& r : held)
+        if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions || answers[r.MEMIDX] != kRecord) return false;
+    for (uint8_t a : answers)
+        if (a != 0 && a != kRecord && a != kNoRecord && a != kEndOfData) return false;
+    return true;
+}
+
+const FiscalRecord* Find(const FiscalRecordList& records, int32_t position) {
+    for (const FiscalRecord& r : records)
+        if (r.MEMIDX == position) return &r;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -138,16 +173,71 @@ void DevKapra::Entry() {
         }
     }
 
+    answered.assign(kRecordPositions, 0);
+    PartialRead before;
+    if (ResumeFrom(kRecordPositions, before) && ContinueFrom(before, api, link, limits)) return;
+    if (!Failed()) AskOpenPositions(api, link, limits);
+    // Answers arrive in any order; reports walk the records in memory order.
+    SortByPosition(records);
+}
+
+bool DevKapra::AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits) {
     std::list<PendingEntry> table;
     for (int position = 0; position <= kLastPosition; ++position) {
+        if (answered[position]) continue;
         PendingEntry e;
         e.key = static_cast<uint32_t>(position);
         table.push_back(e);
     }
-    KapraRecords client(api, records, damagedCount);
+    KapraRecords client(api, records, answered, damagedCount);
     RunRequestTable(*this, link, table, limits, client);
-    // Answers arrive in any order; reports walk the records in memory order.
+    return !Failed() && table.empty();
+}
+
+bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api, const KlvLink& link,
+                            const LinkLimits& limits) {
+    std::vector<uint8_t> answers;
+    FiscalRecordList held;
+    if (!TakePart(before.body, uniqueNumber, answers, held)) {
+        Note(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu."));
+        return false;
+    }
+    SortByPosition(held);
+    // Positions are written once and in order: the held ones stay, sampled
+    // ones must answer alike, and the first position past the written area
+    // shows whether the device has written more since.
+    std::vector<FiscalRecord> samples;
+    for (int k = 0; k < kSamples && !held.empty(); ++k) {
+        const FiscalRecord& r = held[(held.size() - 1) * k / (kSamples - 1)];
+        if (samples.empty() || samples.back().MEMIDX != r.MEMIDX) samples.push_back(r);
+    }
+    const auto end = std::find(answers.begin(), answers.end(), kEndOfData);
+    answered = answers;
+    if (end != answers.end()) answered[end - answers.begin()] = 0;
+    for (const FiscalRecord& r : samples) answered[r.MEMIDX] = 0;
+    records.clear();
+    for (const FiscalRecord& r : held)
+        if (answered[r.MEMIDX] == kRecord) records.push_back(r);
+    SetProgress(KapraProgress(static_cast<size_t>(std::count(answered.begin(), answered.end(), 0))));
+    if (!AskOpenPositions(api, link, limits)) return true;
+
+    for (const FiscalRecord& r : samples) {
+        const FiscalRecord* now = Find(records, r.MEMIDX);
+        if (now && SameRecord(*now, r)) continue;
+        Note(TR("Pamięć urządzenia zmieniła się od przerwanego odczytu; odczyt od początku."));
+        records.clear();
+        answered.assign(kRecordPositions, 0);
+        damagedCount = 0;
+        return false;
+    }
+    if (end != answers.end() && answered[end - answers.begin()] == kRecord) {
+        // Written since: every position past the old end is asked again.
+        for (uint8_t& a : answered)
+            if (a == kEndOfData) a = 0;
+        AskOpenPositions(api, link, limits);
+    }
     SortByPosition(records);
+    return true;
 }
 
 void DevKapra::AfterRead(ReadMonitor& monitor) {

@@ -119,7 +119,7 @@ void Collect(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>
             } else if (status == KLV_OK) {
                 if (LoseAttempt(*e, KLV_E_BAD_ANSWER) && !worker.Failed())
                     worker.Fail(KLV_E_BAD_ANSWER, link.ErrorText(KLV_E_BAD_ANSWER));
-            } else if (client.Settle(status)) {
+            } else if (client.Settle(status, e->key)) {
                 table.erase(e);
             } else if (LoseAttempt(*e, status) && !worker.Failed()) {
                 worker.Fail(status, link.ErrorText(status));
@@ -167,4 +167,16 @@ void RunRequestTable(WorkerContext& worker, const KlvLink& link, std::list<Pendi
         if (e.request) link.calls.DestroyRequest(e.request);
         e.request = nullptr;
     }
+}
+
+bool RunBlockTable(WorkerContext& worker, const KlvLink& link, const LinkLimits& limits,
+                   TableClient& client, uint32_t firstAddress, const std::vector<size_t>& offsets) {
+    std::list<PendingEntry> table;
+    for (size_t offset : offsets) {
+        PendingEntry e;
+        e.key = firstAddress + static_cast<uint32_t>(offset);
+        table.push_back(e);
+    }
+    RunRequestTable(worker, link, table, limits, client);
+    return !worker.Failed() && table.empty();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 // The entry points both request-API libraries have.
 struct KlvCalls {
@@ -69,8 +70,8 @@ class TableClient {
 public:
     // A new request for key with its parameters pushed; null when it cannot be made.
     virtual KLV_REQUEST Create(KLV_DEVICE device, uint32_t key) = 0;
-    // A failed status that settles the entry without an error (true: removed).
-    virtual bool Settle(int /*status*/) { return false; }
+    // A failed status that settles the entry for key without an error (true: removed).
+    virtual bool Settle(int /*status*/, uint32_t /*key*/) { return false; }
     // A successful answer for key; false when it cannot be used (a block of
     // the wrong length), which counts as a failed attempt.
     virtual bool Store(KLV_REQUEST r, uint32_t key) = 0;
@@ -86,3 +87,7 @@ protected:
 // request it made.
 void RunRequestTable(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>& table,
                      const LinkLimits& limits, TableClient& client);
+// The table for image offsets of a memory starting at firstAddress; true
+// when every block was had.
+bool RunBlockTable(WorkerContext& worker, const KlvLink& link, const LinkLimits& limits,
+                   TableClient& client, uint32_t firstAddress, const std::vector<size_t>& offsets);

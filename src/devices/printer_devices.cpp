@@ -20,12 +20,13 @@ PrinterDevice::PrinterDevice(const DeviceDescriptor& descriptor, int fromFile,
     if (!fromFile && !EnsureDriverLibrary(library)) DriverLibraryFailed(library);
 }
 
-bool PrinterDevice::StartImage(size_t size) {
+bool PrinterDevice::StartImage(size_t size, size_t blockSize) {
     if (!image.Allocate(size)) {
         Fail(READER_CANNOT_CREATE, TR("Nie można utworzyć urządzenia"));
         return false;
     }
     std::memset(image.data(), 0xFF, size);
+    held.Start(blockSize);
     return true;
 }
 

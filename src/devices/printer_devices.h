@@ -4,6 +4,7 @@
 #include "base_device.h"
 #include "driver_library.h"
 #include "fm_blob.h"
+#include "image_blocks.h"
 
 class PrinterDevice : public BaseDevice {
 public:
@@ -27,11 +28,14 @@ protected:
     PrinterDevice(const DeviceDescriptor& descriptor, int fromFile, DriverLibrary library);
     // Step between loading a plain file and checking it; only DevZentoEV adjusts.
     virtual void ConvertPlainImage(FMBlob& loaded) const;
-    // A worker's new image of `size` bytes, erased (0xFF) as an unwritten
-    // memory reads; false, with the error set, without memory.
-    bool StartImage(size_t size);
+    // A worker's new image of `size` bytes read in blocks of blockSize,
+    // erased (0xFF) as an unwritten memory reads and nothing held yet;
+    // false, with the error set, without memory.
+    bool StartImage(size_t size, size_t blockSize);
+    PartialRead HeldPart() const override { return PartialRead{held.Percent(), held.Body()}; }
 
     FMBlob image;
+    HeldImage held{image};
 };
 
 class DevZentoEV : public PrinterDevice {

@@ -3,6 +3,9 @@
 // dialog, the command line's status line, or a test. The worker never sees it.
 #include <wx/string.h>
 
+// "Znaleziono przerwany odczyt tego urządzenia (NN %). Kontynuować odczyt?"
+wxString ResumeQuestion(int percent);
+
 // A running read as its monitor may look at it from the calling thread.
 class ReadWatch {
 public:
@@ -21,4 +24,7 @@ public:
     virtual void Follow(ReadWatch& watch) = 0;
     // A yes/no question after the worker has ended; true only for consent.
     virtual bool Confirm(const wxString& question) = 0;
+    // An interrupted read of this device holds `percent` % of it: continue
+    // it? Asked while the worker waits; by default as a Confirm question.
+    virtual bool ConfirmResume(int percent) { return Confirm(ResumeQuestion(percent)); }
 };

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -77,6 +78,38 @@ bool HoldsInfoUniq(const char* data, size_t size) {
     }
     return false;
 }
+
+// The records of an opened record file; counts are bounded by the groups
+// present and by the memory's positions.
+void ReadRecords(wxFileConfig& config, FiscalRecordList& records, wxString& uniqueNumber) {
+    // Texts from a device are data: "$NAME" must not turn into an environment value.
+    config.SetExpandEnvVars(false);
+
+    FiscalRecordList loaded;
+    const int32_t count = ReadInt(config, L"/INFO/COUNT");
+    for (int32_t i = 0; i < count && i < kRecordPositions; ++i) {
+        const wxString g = RecordGroup(static_cast<size_t>(i));
+        if (!HasGroup(config, g)) break;  // a COUNT beyond the records present
+        FiscalRecord r;
+        r.MEMIDX = ReadInt(config, g + L"MEMIDX");
+        r.TYPE = ReadInt(config, g + L"TYPE");
+        r.DATE = FMDateTime(static_cast<int64_t>(ReadInt(config, g + L"DATE_ENCODED")));
+        const int32_t fields = ReadInt(config, g + L"FIELDS");
+        for (int32_t j = 0; j < fields; ++j) {
+            const wxString fg = FieldGroup(static_cast<size_t>(i), static_cast<size_t>(j));
+            if (!HasGroup(config, fg)) break;
+            RecordField f;
+            f.TYPE = ReadInt(config, fg + L"TYPE");
+            f.IVALUE = ReadInt(config, fg + L"IVALUE");
+            f.SVALUE = ReadText(config, fg + L"SVALUE");
+            r.FIELDS.push_back(std::move(f));
+        }
+        loaded.push_back(std::move(r));
+    }
+    uniqueNumber = ReadText(config, L"/INFO/UNIQ");
+    records = std::move(loaded);
+}
+
 }  // namespace
 
 std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
@@ -158,38 +191,24 @@ int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& un
     if (!HoldsInfoUniq(start, static_cast<size_t>(got))) return LOAD_RECORDS_NOT_RECORD_FILE;
     file.Close();
 
-    const AssertsOff quietAsserts;
     wxFileName absolute(path);
     absolute.MakeAbsolute();  // a relative local file would be looked for under $HOME
+    const AssertsOff quietAsserts;
     const wxConvAuto conv(wxFONTENCODING_CP1250);
     wxFileConfig config(kApp, kVendor, absolute.GetFullPath(), wxString(), wxCONFIG_USE_LOCAL_FILE,
                         conv);
-    // Texts from a device are data: "$NAME" must not turn into an environment value.
-    config.SetExpandEnvVars(false);
-
-    FiscalRecordList loaded;
-    const int32_t count = ReadInt(config, L"/INFO/COUNT");
-    for (int32_t i = 0; i < count && i < kRecordPositions; ++i) {
-        const wxString g = RecordGroup(static_cast<size_t>(i));
-        if (!HasGroup(config, g)) break;  // a COUNT beyond the records present
-        FiscalRecord r;
-        r.MEMIDX = ReadInt(config, g + L"MEMIDX");
-        r.TYPE = ReadInt(config, g + L"TYPE");
-        r.DATE = FMDateTime(static_cast<int64_t>(ReadInt(config, g + L"DATE_ENCODED")));
-        const int32_t fields = ReadInt(config, g + L"FIELDS");
-        for (int32_t j = 0; j < fields; ++j) {
-            const wxString fg = FieldGroup(static_cast<size_t>(i), static_cast<size_t>(j));
-            if (!HasGroup(config, fg)) break;
-            RecordField f;
-            f.TYPE = ReadInt(config, fg + L"TYPE");
-            f.IVALUE = ReadInt(config, fg + L"IVALUE");
-            f.SVALUE = ReadText(config, fg + L"SVALUE");
-            r.FIELDS.push_back(std::move(f));
-        }
-        loaded.push_back(std::move(r));
-    }
-    uniqueNumber = ReadText(config, L"/INFO/UNIQ");
-    records = std::move(loaded);
+    ReadRecords(config, records, uniqueNumber);
     ReadHeaderFile(HeaderPathOf(path), headerText);
     return LOAD_RECORDS_OK;
 }
+
+bool ParseRecordText(const std::string& text, FiscalRecordList& records, wxString& uniqueNumber) {
+    wxLogNull quiet;
+    if (!HoldsInfoUniq(text.data(), std::min(text.size(), kSniffSize))) return false;
+    const AssertsOff quietAsserts;
+    wxMemoryInputStream in(text.data(), text.size());
+    wxFileConfig config(in, wxConvUTF8);
+    ReadRecords(config, records, uniqueNumber);
+    return true;
+}
+

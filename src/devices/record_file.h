@@ -36,6 +36,10 @@ int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int 
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText);
 
+// The records and unique number of a record file's text (RecordFileText);
+// false, nothing replaced, when it is no record file.
+bool ParseRecordText(const std::string& text, FiscalRecordList& records, wxString& uniqueNumber);
+
 // Replaces records, uniqueNumber and headerText only on success. Counts in
 // the file are bounded by the groups present and by the memory's positions.
 int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& uniqueNumber,

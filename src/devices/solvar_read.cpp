@@ -22,9 +22,6 @@ constexpr size_t kHeaderBytes = 4096;
 constexpr size_t kTextBytes = 1024;
 constexpr int kBlockRetries = 5;
 
-// The head rounded up to whole blocks: the unique number is known after it.
-constexpr size_t HeadBytes() { return (FM_SolvarEV::kHeadBytes + kBlock - 1) / kBlock * kBlock; }
-
 // Port_Open's flags from the parameter string "PORT,SPEED,BITS,PARITY,STOP,FLOW,".
 uint32_t PortFlags(const wxArrayString& f) {
     unsigned long speed = 0;
@@ -61,7 +58,7 @@ uint32_t SolvarPortFlags(const wxString& params) {
 
 void DevSolvarO::Entry() {
     StartWorker();
-    if (!StartImage(PrinterImageSize(readDescriptor.flags, false))) return;
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, false), kBlock)) return;
     const SolvarEntries& api = SolvarLibrary();
     wxArrayString fields = wxStringTokenize(readDescriptor.connectionParams, L",", wxTOKEN_RET_EMPTY_ALL);
     fields.resize(6);
@@ -111,27 +108,24 @@ void DevSolvarO::Entry() {
     }
 
     const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
-    int retriesLeft = kBlockRetries;
-    for (size_t offset = 0; offset < image.size();) {
-        if (CancelSeen()) return;
-        const char* hex = nullptr;
-        r = api.SVCRDMEM(first + static_cast<uint32_t>(offset), kBlock, &hex);
-        const size_t length = (r == 0 && hex) ? strnlen(hex, 2 * kBlock + 1) : 0;
-        if (r != 0 || length != 2 * kBlock) {
-            if (retriesLeft-- > 0) continue;
-            Fail(READER_CANNOT_CREATE,
-                 r != 0 ? wxString::Format(TR("Błąd odczytu danych: %d"), r)
-                        : wxString::Format(TR("Błąd odczytu danych - błędny rozmiar rekordu: %d"),
-                                           static_cast<int>(length)));
-            return;
+    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+        for (const size_t offset : offsets) {
+            for (int retriesLeft = kBlockRetries;; --retriesLeft) {
+                if (CancelSeen()) return false;
+                const char* hex = nullptr;
+                r = api.SVCRDMEM(first + static_cast<uint32_t>(offset), kBlock, &hex);
+                const size_t length = (r == 0 && hex) ? strnlen(hex, 2 * kBlock + 1) : 0;
+                if (r == 0 && held.Keep(offset, hex, length)) break;
+                if (retriesLeft > 0) continue;
+                Fail(READER_CANNOT_CREATE,
+                     r != 0 ? wxString::Format(TR("Błąd odczytu danych: %d"), r)
+                            : wxString::Format(TR("Błąd odczytu danych - błędny rozmiar rekordu: %d"),
+                                               static_cast<int>(length)));
+                return false;
+            }
+            SetProgress(held.Percent());
+            std::this_thread::yield();
         }
-        StoreHexPairs(hex, image.data() + offset, kBlock);
-        offset += kBlock;
-        if (offset == HeadBytes() &&
-            !Identified(FM_SolvarEV::UniqueNumberInHead(image.data(), offset)))
-            return;
-        SetProgress(static_cast<int>(static_cast<uint64_t>(offset) * 100 / image.size()));
-        std::this_thread::yield();
-        retriesLeft = kBlockRetries;
-    }
+        return true;
+    });
 }

@@ -2,7 +2,7 @@
 #include "printer_devices.h"
 
 #include "kelvor_values.h"
-#include "image_blocks.h"
+#include "klv_read.h"
 #include "printer_image.h"
 
 #include "core/ui_text.h"
@@ -15,9 +15,9 @@ namespace {
 
 constexpr size_t kBlock = 64;
 
-class VixBlocks : public ImageBlocks {
+class VixBlocks : public TableClient {
 public:
-    VixBlocks(const KelvorEntries& api, FMBlob& image) : ImageBlocks(image, 0, kBlock), api(api) {}
+    VixBlocks(const KelvorEntries& api, HeldImage& held) : api(api), held(held) {}
 
     KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
         KLV_REQUEST r = api.KLV_CreateRequest(device, 5000);
@@ -34,21 +34,24 @@ public:
         std::string hex;
         if (!PopKelvorBytes(api, r, hex)) hex.clear();
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
-        if (Keep(address, hex.data(), hex.size())) return true;
+        if (held.Keep(address, hex.data(), hex.size())) return true;
         wxLogInfo(wxS("Invalid record length: %d, expected %d"), static_cast<int>(hex.size()),
                   static_cast<int>(2 * kBlock));
         return false;
     }
 
+    int Progress(size_t) const override { return held.Percent(); }
+
 private:
     const KelvorEntries& api;
+    HeldImage& held;
 };
 
 }  // namespace
 
 void DevVixEJ::Entry() {
     StartWorker();
-    if (!StartImage(PrinterImageSize(readDescriptor.flags, true))) return;
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, true), kBlock)) return;
     const KelvorEntries& api = KelvorLibrary();
     const KlvCalls calls = CallsOf(api);
     KlvLink link(calls);
@@ -86,6 +89,8 @@ void DevVixEJ::Entry() {
         }
     }
 
-    VixBlocks blocks(api, image);
-    ReadImageBlocks(*this, link, limits, blocks);
+    VixBlocks blocks(api, held);
+    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+        return RunBlockTable(*this, link, limits, blocks, 0, offsets);
+    });
 }

@@ -1,7 +1,7 @@
 // DevZentoEV's worker: libkelvcs with named requests and text values.
 #include "printer_devices.h"
 
-#include "image_blocks.h"
+#include "klv_read.h"
 #include "printer_image.h"
 
 #include "core/ui_text.h"
@@ -16,10 +16,10 @@ constexpr size_t kBlock = 256;
 constexpr int kHeaderBytes = 4096;
 constexpr int kTextBytes = 1024;
 
-class ZentoBlocks : public ImageBlocks {
+class ZentoBlocks : public TableClient {
 public:
-    ZentoBlocks(const KelvcsEntries& api, FMBlob& image, uint32_t firstAddress)
-        : ImageBlocks(image, firstAddress, kBlock), api(api) {}
+    ZentoBlocks(const KelvcsEntries& api, HeldImage& held, uint32_t firstAddress)
+        : api(api), held(held), firstAddress(firstAddress) {}
 
     KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
         KLV_REQUEST r = api.KLV_CreateRequest(device, "!peekmem");
@@ -31,16 +31,23 @@ public:
     }
 
     bool Store(KLV_REQUEST r, uint32_t address) override {
-        const size_t digits = 2 * kBlock;
-        std::vector<char> text(digits + 2, '\0');
+        std::vector<char> text(2 * kBlock + 2, '\0');
         const bool answered = api.KLV_GetResponseValue(r, "dt", text.data(), static_cast<int>(text.size())) == KLV_OK;
         if (answered && Keep(address, text.data(), strnlen(text.data(), text.size()))) return true;
         wxLogInfo(wxS("Invalid record length"));
         return false;
     }
 
+    int Progress(size_t) const override { return held.Percent(); }
+
 private:
+    bool Keep(uint32_t address, const char* hex, size_t digits) {
+        return address >= firstAddress && held.Keep(address - firstAddress, hex, digits);
+    }
+
     const KelvcsEntries& api;
+    HeldImage& held;
+    uint32_t firstAddress;
 };
 
 wxString Value(const KelvcsEntries& api, KLV_REQUEST r, const char* name, int bytes, bool& found) {
@@ -53,7 +60,7 @@ wxString Value(const KelvcsEntries& api, KLV_REQUEST r, const char* name, int by
 
 void DevZentoEV::Entry() {
     StartWorker();
-    if (!StartImage(PrinterImageSize(readDescriptor.flags, false))) return;
+    if (!StartImage(PrinterImageSize(readDescriptor.flags, false), kBlock)) return;
     const KelvcsEntries& api = KelvcsLibrary();
     const KlvCalls calls = CallsOf(api);
     KlvLink link(calls);
@@ -110,6 +117,9 @@ void DevZentoEV::Entry() {
         }
     }
 
-    ZentoBlocks blocks(api, image, PrinterFirstAddress(readDescriptor.flags));
-    ReadImageBlocks(*this, link, limits, blocks);
+    const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
+    ZentoBlocks blocks(api, held, first);
+    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+        return RunBlockTable(*this, link, limits, blocks, first, offsets);
+    });
 }

@@ -36,6 +36,17 @@ using FiscalRecordList = std::vector<FiscalRecord>;
 // Positions a cash register's fiscal memory holds.
 constexpr int kRecordPositions = 1841;
 
+inline bool SameRecord(const FiscalRecord& a, const FiscalRecord& b) {
+    if (a.MEMIDX != b.MEMIDX || a.TYPE != b.TYPE || !(a.DATE == b.DATE) || a.FIELDS.size() != b.FIELDS.size())
+        return false;
+    for (size_t i = 0; i < a.FIELDS.size(); ++i) {
+        const RecordField& x = a.FIELDS[i];
+        const RecordField& y = b.FIELDS[i];
+        if (x.TYPE != y.TYPE || x.IVALUE != y.IVALUE || x.SVALUE != y.SVALUE) return false;
+    }
+    return true;
+}
+
 // Memory-position order (MEMIDX); records of one position keep their order.
 inline void SortByPosition(FiscalRecordList& records) {
     std::stable_sort(records.begin(), records.end(),

@@ -279,6 +279,8 @@ void KelvorROMainDialog::ReadFromDevice() {
     if (!CreateSelectedReader(0, descriptor)) return;
     BuildConnectionParams(descriptor);
 
+    // An interrupted read is kept with the data files and offered next time.
+    reader->SetResume(saveDirectory, BaseDevice::ResumeMode::Ask);
     Disable();
     GuiReadMonitor monitor(this);
     readInProgress = true;

@@ -15,18 +15,6 @@
 
 namespace {
 
-bool SameRecord(const FiscalRecord& a, const FiscalRecord& b) {
-    if (a.MEMIDX != b.MEMIDX || a.TYPE != b.TYPE || !(a.DATE == b.DATE) ||
-        a.FIELDS.size() != b.FIELDS.size())
-        return false;
-    for (size_t i = 0; i < a.FIELDS.size(); ++i) {
-        const RecordField& x = a.FIELDS[i];
-        const RecordField& y = b.FIELDS[i];
-        if (x.TYPE != y.TYPE || x.IVALUE != y.IVALUE || x.SVALUE != y.SVALUE) return false;
-    }
-    return true;
-}
-
 // Same records in the same order: reports walk them as they stand.
 bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRecord);

@@ -9,14 +9,14 @@
 #include <chrono>
 #include <thread>
 
-std::vector<uint8_t> SampleMemory() {
+std::vector<uint8_t> SampleMemory(uint16_t days) {
     FmImageBuilder b(0x80000, 0);
     b.UniqueSlot(0, std::string("NU") + kSampleUnique);
     b.VatRatesRecord(FmSeconds(2016, 1, 1), {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused,
                                              kVatUnused, kVatExempt});
     b.Fiscalisation(FmSeconds(2016, 1, 2, 10), "5260001234");
     DailyReportRecord day;
-    for (uint16_t n = 1; n <= 3; ++n) b.Daily(FmSeconds(2016, 1, 2 + n), n, day);
+    for (uint16_t n = 1; n <= days; ++n) b.Daily(FmSeconds(2016, 1, 2 + n), n, day);
     return b.bytes();
 }
 

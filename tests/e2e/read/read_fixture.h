@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// A 512 KiB memory with a unique number, rates, fiscalisation and three daily reports.
-std::vector<uint8_t> SampleMemory();
+// A 512 KiB memory with a unique number, rates, fiscalisation and `days` daily reports.
+std::vector<uint8_t> SampleMemory(uint16_t days = 3);
 constexpr const char* kSampleUnique = "ZEN00012345";
 
 // Follows a read like the window does, polling; optionally cancels once the

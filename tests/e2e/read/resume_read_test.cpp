@@ -1,0 +1,217 @@
+// Interrupted reads continued: a printer reader and the cash-register reader
+// stopped early, in the middle and near the end (cancel, the link closed for
+// good), then continued against the device; the result equals a clean read,
+// also when the device has written more meanwhile.
+#include "read_fixture.h"
+
+#include "devices/dev_kapra.h"
+#include "devices/record_file.h"
+
+#include "support/record_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// A full read asks this many requests (identification and every block or
+// position); the continued reads must get by with fewer.
+constexpr int kPrinterRequests = 3 + 0x80000 / 256;
+constexpr int kCashRequests = 3 + kRecordPositions;
+
+struct Interruption {
+    const char* name;
+    int cancelAtProgress;  // -1: the emulator closes the link after closeAfter requests
+    int closeAfter;
+};
+
+class ResumeRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuiltLibraries();
+        WriteImage(SampleMemory());
+        records = SampleCashRecords();
+        WriteRecords(records);
+    }
+    void WriteImage(const std::vector<uint8_t>& bytes) {
+        memory = bytes;
+        WriteFile(dir.File("memory.bin"), std::string(bytes.begin(), bytes.end()));
+    }
+    void WriteRecords(const FiscalRecordList& list) {
+        records = list;
+        std::filesystem::remove(dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm"));
+        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, list,
+                                 wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
+                  0);
+    }
+    std::vector<std::string> Source(bool printer, std::vector<std::string> extra) const {
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
+        if (printer) {
+            args.insert(args.end(), {"--image", dir.File("memory.bin")});
+        } else {
+            args.insert(args.end(), {"--records", dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm")});
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+    // One session: a new reader against a new emulator, partials kept in `parts`.
+    std::unique_ptr<BaseDevice> Session(bool printer, std::vector<std::string> extra, TestMonitor& monitor) {
+        EmulatorProcess emu(Source(printer, extra));
+        EXPECT_TRUE(emu.Ready());
+        const DeviceDescriptor d = printer ? TcpDevice("zentoev", PROTO_KELVOR, emu.Port())
+                                           : TcpDevice("Kapra", PROTO_CASH, emu.Port());
+        std::unique_ptr<BaseDevice> reader;
+        if (printer) {
+            reader = std::make_unique<DevZentoEV>(d, 0);
+        } else {
+            reader = std::make_unique<DevKapra>(d, 0);
+        }
+        reader->SetResume(wxString::FromUTF8(parts.Path()), BaseDevice::ResumeMode::Ask);
+        code = reader->ReadDevice(monitor, d);
+        return reader;
+    }
+    // The reader holds exactly the source: image bytes, or records in order.
+    bool HoldsSource(const BaseDevice& reader, bool printer) const {
+        if (printer) return ImageBytes(static_cast<const PrinterDevice&>(reader)) == memory;
+        const FiscalRecordList& got = static_cast<const DevKapra&>(reader).Records();
+        return got.size() == records.size() && std::equal(got.begin(), got.end(), records.begin(), SameRecord);
+    }
+    size_t PartialFiles() const {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(parts.Path()))
+            n += entry.path().filename().string().rfind(".kelvorro-przerwany-", 0) == 0;
+        return n;
+    }
+    std::string OnlyPartial() const {
+        for (const auto& entry : std::filesystem::directory_iterator(parts.Path())) return entry.path().string();
+        return std::string();
+    }
+    // Interrupts a read as told; the partial file is left.
+    void Interrupt(bool printer, const Interruption& how) {
+        TestMonitor monitor;
+        monitor.cancelAtProgress = how.cancelAtProgress;
+        const std::vector<std::string> fault =
+            how.cancelAtProgress >= 0 ? std::vector<std::string>{"--delay", "1"}
+                                      : std::vector<std::string>{"--close-after", std::to_string(how.closeAfter)};
+        Session(printer, fault, monitor);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(PartialFiles(), 1u);
+    }
+
+    TempDir dir, parts;
+    std::vector<uint8_t> memory;
+    FiscalRecordList records;
+    int code = 0;
+};
+
+const Interruption kInterruptions[] = {
+    {"cancel early", 5, 0},      {"cancel in the middle", 50, 0},  {"cancel at 95 %", 95, 0},
+    {"link lost early", -1, 150}, {"link lost in the middle", -1, 900}, {"link lost at 95 %", -1, 1750},
+};
+
+}  // namespace
+
+// Each interruption, then a read that continues it: the question shows the
+// share held, the result equals the source, fewer requests than a full read
+// suffice (the device closes the link before a full read could end), and
+// the partial file is gone.
+TEST_F(ResumeRead, ContinuesEachInterruptedRead) {
+    for (bool printer : {true, false}) {
+        for (const Interruption& how : kInterruptions) {
+            SCOPED_TRACE(std::string(printer ? "printer, " : "cash register, ") + how.name);
+            Interrupt(printer, how);
+            TestMonitor monitor;
+            const int bound = (printer ? kPrinterRequests : kCashRequests) - 40;
+            const auto reader = Session(printer, {"--close-after", std::to_string(bound)}, monitor);
+            ASSERT_EQ(code, 0) << reader->GetErrorText();
+            ASSERT_EQ(monitor.questions.size(), 1u);
+            EXPECT_NE(monitor.questions[0].Find(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")),
+                      wxNOT_FOUND);
+            EXPECT_TRUE(HoldsSource(*reader, printer));
+            EXPECT_EQ(PartialFiles(), 0u);
+        }
+    }
+}
+
+// "Nie" reads afresh; the old partial stays until the fresh read ends well.
+TEST_F(ResumeRead, DeclinedReadsAfresh) {
+    for (bool printer : {true, false}) {
+        SCOPED_TRACE(printer ? "printer" : "cash register");
+        Interrupt(printer, {"middle", -1, 900});
+        TestMonitor monitor;
+        monitor.answer = false;
+        const auto reader = Session(printer, {}, monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_EQ(monitor.questions.size(), 1u);
+        EXPECT_TRUE(HoldsSource(*reader, printer));
+        EXPECT_EQ(PartialFiles(), 0u);
+    }
+}
+
+// The device wrote a daily report between the sessions: the continued read
+// equals a fresh read of the grown device.
+TEST_F(ResumeRead, DeviceThatWroteMoreMeanwhile) {
+    for (bool printer : {true, false}) {
+        SCOPED_TRACE(printer ? "printer" : "cash register");
+        Interrupt(printer, {"middle", -1, printer ? 1000 : 900});
+        if (printer) {
+            WriteImage(SampleMemory(4));
+        } else {
+            FiscalRecordList grown = records;
+            for (const FiscalRecord& r : records)
+                if (r.TYPE == records.back().TYPE) grown.push_back(r);
+            for (size_t i = records.size(); i < grown.size(); ++i) grown[i].MEMIDX = static_cast<int32_t>(i);
+            WriteRecords(grown);
+        }
+        TestMonitor monitor;
+        const auto reader = Session(printer, {}, monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_EQ(monitor.questions.size(), 1u);
+        EXPECT_TRUE(HoldsSource(*reader, printer));
+    }
+}
+
+// A damaged or truncated partial file, and one of another device (another
+// unique number or catalog entry) put in this device's place, are not used:
+// no question, a fresh read, the right data.
+TEST_F(ResumeRead, DamagedOrForeignPartialIsIgnored) {
+    struct Spoil {
+        const char* name;
+        std::function<void(std::string&)> apply;
+    };
+    // Line 2 is the catalog entry, line 3 the unique number.
+    auto replaceLine = [](std::string& text, int line, const std::string& with) {
+        size_t at = 0;
+        for (int i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+        text.replace(at, text.find('\n', at) - at, with);
+    };
+    const Spoil spoils[] = {
+        {"a byte changed", [](std::string& t) { t[t.size() - 100] ^= 0x5A; }},
+        {"truncated", [](std::string& t) { t.resize(t.size() / 2); }},
+        {"another unique number", [&](std::string& t) { replaceLine(t, 3, "XYZ99999999"); }},
+        {"another catalog entry", [&](std::string& t) { replaceLine(t, 2, "vixej"); }},
+    };
+    for (bool printer : {true, false}) {
+        for (const Spoil& spoil : spoils) {
+            SCOPED_TRACE(std::string(printer ? "printer, " : "cash register, ") + spoil.name);
+            Interrupt(printer, {"middle", -1, 900});
+            const std::string path = OnlyPartial();
+            std::ifstream in(path, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            spoil.apply(text);
+            WriteFile(path, text);
+            TestMonitor monitor;
+            const auto reader = Session(printer, {}, monitor);
+            ASSERT_EQ(code, 0) << reader->GetErrorText();
+            EXPECT_TRUE(monitor.questions.empty());
+            EXPECT_TRUE(HoldsSource(*reader, printer));
+            EXPECT_EQ(PartialFiles(), 0u);
+        }
+    }
+}
