@@ -124,8 +124,9 @@ protected:
     bool Identified(const wxString& unique) override;
     bool ResumeFrom(size_t size, PartialRead& held) override;
     void Note(const wxString& text) override;
-    // What the worker holds, in the form ResumeFrom gives back; its share.
-    virtual PartialRead HeldPart() const = 0;
+    // What the worker holds, in the form ResumeFrom gives back, and its
+    // share; a share of 0 keeps nothing.
+    virtual PartialRead HeldPart() const { return PartialRead(); }
 
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;

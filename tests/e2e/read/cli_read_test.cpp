@@ -35,9 +35,10 @@ std::string Slurp(const std::string& path) {
 }
 
 // The program in the build's program folder (where the catalog is), or
-// `program` elsewhere; `interruptAfterMs` >= 0 sends SIGINT then.
+// `program` elsewhere; `interruptAfterMs` >= 0 sends `signal` then.
 CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::string& env = "",
-              int interruptAfterMs = -1, const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli") {
+              int interruptAfterMs = -1, const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli",
+              int signal = SIGINT) {
     const std::string out = dir.File("cli.out"), err = dir.File("cli.err");
     const pid_t pid = fork();
     if (pid == 0) {
@@ -55,7 +56,7 @@ CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::stri
     }
     if (interruptAfterMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
-        kill(pid, SIGINT);
+        kill(pid, signal);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -184,6 +185,38 @@ TEST_F(CliRead, CtrlCCancelsTheRead) {
     const CliRun run = RunCli(dir, Args(*emu), "", 1000);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika.\n");
+}
+
+// A read killed in the middle is continued by the next read, which says so;
+// --fresh reads anew. Both save exactly the device's records and leave no
+// partial file behind.
+TEST_F(CliRead, AKilledReadIsContinuedByTheNextRead) {
+    const std::string cli = KELVORRO_BIN_DIR "/kelvorro-cli";
+    const std::string saved = outDir + "/ABC 12345678.fm";
+    auto partials = [&] {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(outDir))
+            n += e.path().filename().string().rfind(".kelvorro-przerwany-", 0) == 0;
+        return n;
+    };
+    for (bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "--fresh" : "continued");
+        std::filesystem::remove(saved);
+        auto slow = Serve({"--delay", "50"});
+        CliRun run = RunCli(dir, Args(*slow), "", 4000, cli, SIGKILL);
+        EXPECT_EQ(run.exitCode, -1);
+        ASSERT_EQ(partials(), 1u);
+        auto emu = Serve();
+        run = RunCli(dir, Args(*emu, fresh ? std::vector<std::string>{"--fresh"} : std::vector<std::string>{}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("wznowiono odczyt: ") != std::string::npos, !fresh) << run.err;
+        FiscalRecordList got;
+        wxString unique, header;
+        ASSERT_EQ(LoadRecordFile(wxString::FromUTF8(saved), got, unique, header), 0);
+        const FiscalRecordList expected = SampleCashRecords();
+        EXPECT_TRUE(got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), SameRecord));
+        EXPECT_EQ(partials(), 0u);
+    }
 }
 
 // A printer over a serial line named by its COM port.

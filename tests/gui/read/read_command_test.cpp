@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -195,4 +196,48 @@ TEST_F(ReadCommandTest, BadAddressStopsBeforeAnyReader) {
     dialog->ipText->ChangeValue(L"999.1.1.1");
     dialog->ReadFromDevice();
     EXPECT_EQ(Texts(), std::vector<wxString>{wxString::FromUTF8("Błąd w adresie IP")});
+}
+
+// A read stopped with "Anuluj" is offered again: "Tak" continues it (the
+// device then closes the link before a full read could end), "Nie" reads
+// afresh; both end with the device's data and no partial file left.
+TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
+    auto partials = [this] {
+        wxArrayString found;
+        wxDir::GetAllFiles(wxString::FromUTF8(dir.Path()), &found, L".kelvorro-przerwany-*", wxDIR_FILES | wxDIR_HIDDEN);
+        return found.size();
+    };
+    for (bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "Tak" : "Nie");
+        {
+            auto slow = Serve("memory.bin", {"--delay", "3"});
+            wxTimer presser;
+            presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+                auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
+                if (!button) return;
+                wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+                click.SetEventObject(button);
+                button->GetEventHandler()->ProcessEvent(click);
+            });
+            presser.Start(1000);
+            dialog->ReadFromDevice();
+            presser.Stop();
+        }
+        ASSERT_EQ(partials(), 1u);
+        messages.shown.clear();
+        auto emu = Serve("memory.bin", resume ? std::vector<std::string>{"--close-after", "4000"}
+                                              : std::vector<std::string>{});
+        messages.Answer(resume ? wxID_YES : wxID_NO);
+        messages.Answer(wxID_OK);
+        dialog->ReadFromDevice();
+        ASSERT_EQ(Texts().size(), 2u);
+        EXPECT_TRUE(Texts()[0].StartsWith(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")));
+        EXPECT_TRUE(Texts()[0].EndsWith(wxString::FromUTF8(" %). Kontynuować odczyt?")));
+        EXPECT_EQ(Texts()[1], L"Dane odczytane, numer unikatowy: ZEJ 00004242");
+        EXPECT_EQ(dialog->numberToText->GetValue(), L"3");
+        EXPECT_EQ(partials(), 0u);
+        // The next round: drop the data held, and no saved file to ask about.
+        messages.Answer(wxID_YES);
+        wxRemoveFile(wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath());
+    }
 }
