@@ -2,6 +2,7 @@
 // text and byte conversions of device answers.
 #include "devices/kapra_read.h"
 #include "devices/mazovia.h"
+#include "devices/image_blocks.h"
 #include "devices/printer_devices.h"
 #include "devices/read_limits.h"
 
@@ -111,4 +112,31 @@ TEST(DeviceAnswers, CashRegisterProgressOverAllPositions) {
     EXPECT_EQ(KapraProgress(921), 49);  // truncated, not rounded
     EXPECT_EQ(KapraProgress(1), 99);
     EXPECT_EQ(KapraProgress(0), 100);
+}
+
+// How much of an earlier read is read again before the rest is trusted: up
+// to the block of the first free index entry, or of the first entry the
+// earlier read did not hold.
+TEST(ResumeCheckEnd, StopsAtTheFirstFreeOrMissingIndexEntry) {
+    constexpr size_t kSize = 0x10000, kBlock = 256, kBlocks = kSize / kBlock;
+    struct Case {
+        const char* name;
+        int entries;        // index entries written from 0x300 on
+        size_t missingAt;   // an image offset whose block was not held; 0: all held
+        size_t end;
+    };
+    const Case cases[] = {
+        {"empty index", 0, 0, 0x400},            // entry 0 at 0x300 is free
+        {"three entries", 3, 0, 0x400},          // entry 3 at 0x31E
+        {"entries past a block", 30, 0, 0x500},  // entry 30 at 0x42C
+        {"a block not held", 60, 0x500, 0x600},  // entry 51 at 0x4FE runs into it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body(kBlocks, '\1');
+        body.append(kSize, '\xFF');
+        for (int i = 0; i < c.entries; ++i) std::memset(&body[kBlocks + 0x300 + 10 * i], 0x12, 10);
+        if (c.missingAt) body[c.missingAt / kBlock] = 0;
+        EXPECT_EQ(ResumeCheckEnd(body, kSize, kBlock), c.end);
+    }
 }
