@@ -3,6 +3,7 @@
 // driver library that is missing or incomplete.
 #include "read_fixture.h"
 
+#include "devices/image_file.h"
 #include "devices/record_file.h"
 
 #include "support/record_list_builder.h"
@@ -234,6 +235,37 @@ TEST_F(CliRead, PrinterOverASerialLine) {
                               "KELVORRO_COM9=" + pty.Host());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.rfind(std::string("unique: ") + kSampleUnique + "\n", 0), 0u) << run.out;
+}
+
+// A printer read killed in the middle is continued over the serial line; the
+// saved image is the device's memory.
+TEST_F(CliRead, AKilledPrinterReadIsContinued) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    PtyPair pty(dir);
+    ASSERT_TRUE(pty.Ready());
+    std::vector<uint8_t> memory = SampleMemory();
+    memory.resize(0x100000, 0xFF);
+    WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+    const std::vector<std::string> args = {"--class", "ZentoEJ", "--serial", "COM9,115200,8,N,1,N,", "--out-dir", outDir};
+    const std::string com = "KELVORRO_COM9=" + pty.Host();
+    {
+        EmulatorProcess slow({"--serial", pty.Device(), "--speed", "115200", "--image", dir.File("memory.bin"),
+                              "--model", "8", "--delay", "20"});
+        ASSERT_TRUE(slow.Ready());
+        const CliRun run = RunCli(dir, args, com, 4000, KELVORRO_BIN_DIR "/kelvorro-cli", SIGKILL);
+        EXPECT_EQ(run.exitCode, -1);
+    }
+    EmulatorProcess emu({"--serial", pty.Device(), "--speed", "115200", "--image", dir.File("memory.bin"),
+                         "--model", "8"});
+    ASSERT_TRUE(emu.Ready());
+    const CliRun run = RunCli(dir, args, com);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("wznowiono odczyt: "), std::string::npos) << run.err;
+    wxString header;
+    FMBlob image;
+    int plain = 0;
+    ASSERT_EQ(LoadImage(wxString::FromUTF8(outDir + "/" + kSampleUnique + ".fm"), header, image, plain), 0);
+    EXPECT_TRUE(std::vector<uint8_t>(image.data(), image.data() + image.size()) == memory);
 }
 
 // The library beside the program is missing, or lacks an entry point.
