@@ -469,6 +469,9 @@ TEST(Language, PolishCatalogWithoutAMessageBox) {
     ASSERT_NE(wxTranslations::Get(), nullptr);
     EXPECT_TRUE(wxTranslations::Get()->IsLoaded(L"kelvorro"));
     EXPECT_EQ(TR("Zamknij"), L"Zamknij");
+    // As the application does: the old locale goes before the next is made,
+    // or the next one keeps a pointer to it and restores it when it ends.
+    locale.reset();
     locale.reset(CreateLocale(L"xx_NOWHERE"));  // unknown name: the system default
     wxSetWorkingDirectory(cwd);
     EXPECT_TRUE(messages.shown.empty());
