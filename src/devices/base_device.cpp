@@ -2,7 +2,6 @@
 
 #include "core/ui_text.h"
 
-#include <wx/filename.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,14 +26,6 @@ private:
     const std::atomic<int>& offer_;
 };
 
-// How often a running read brings its partial file up to date.
-constexpr int64_t kKeepEveryMs = 3000;
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -99,7 +90,7 @@ wxString ResumeQuestion(int percent) {
 
 void BaseDevice::SetProgress(int percent) {
     progress.store(percent);
-    KeepPartial(false);
+    partial.Keep([this] { return HeldPart(); }, false);
 }
 
 void BaseDevice::Note(const wxString& text) {
@@ -107,15 +98,13 @@ void BaseDevice::Note(const wxString& text) {
 }
 
 bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
-    if (partialFolder.empty()) return false;
-    partialKey = PartialKey{catalogDescriptor.className, readUnique, size};
-    partialPath = PartialPath(partialFolder, partialKey);
-    lastKeptMs = NowMs();
-    if (partialPath.empty()) return false;
+    if (partialFolder.empty() ||
+        !partial.Start(partialFolder, PartialKey{catalogDescriptor.className, readUnique, size}))
+        return false;
     PartialRead found;
-    const PartialLoad load = LoadPartial(partialPath, partialKey, found);
+    const PartialLoad load = partial.Find(found);
     if (load == PartialLoad::Unusable)
-        Note(wxString::Format(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu: %s"), partialPath));
+        Note(wxString::Format(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu: %s"), partial.Path()));
     if (load != PartialLoad::Loaded) return false;
     if (resumeMode == ResumeMode::Ask) {
         resumeAnswer.store(-1);
@@ -129,27 +118,15 @@ bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
             return true;
         }
     }
-    // Read afresh; the old partial stays until this read holds more.
-    keepFromPercent = found.percent + 1;
+    partial.KeepOnlyAbove(found.percent);
     return false;
 }
 
-void BaseDevice::KeepPartial(bool force) {
-    if (partialPath.empty()) return;
-    const int64_t now = NowMs();
-    if (!force && now - lastKeptMs < kKeepEveryMs) return;
-    lastKeptMs = now;
-    const PartialRead part = HeldPart();
-    if (part.percent < keepFromPercent || part.percent <= 0) return;
-    SavePartial(partialPath, partialKey, part);
-}
-
 void BaseDevice::SettlePartial() {
-    if (partialPath.empty()) return;
     if (errorCode == READER_OK) {
-        if (wxFileName::Exists(partialPath)) wxRemoveFile(partialPath);
+        partial.Drop();
     } else {
-        KeepPartial(true);
+        partial.Keep([this] { return HeldPart(); }, true);
     }
 }
 

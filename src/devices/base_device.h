@@ -138,8 +138,6 @@ protected:
     std::atomic<int> cancelRequested{0};
 
 private:
-    // Keeps the partial read when due (or now with force).
-    void KeepPartial(bool force);
     // On the worker after Entry: a finished read drops its partial file, any
     // other end keeps it up to date.
     void SettlePartial();
@@ -148,10 +146,7 @@ private:
     wxString partialFolder;
     ResumeMode resumeMode = ResumeMode::Ask;
     wxString readUnique;
-    wxString partialPath;  // set once the read is identified
-    PartialKey partialKey;
-    int keepFromPercent = 0;  // a declined partial is replaced only by a larger one
-    int64_t lastKeptMs = 0;
+    PartialKeeper partial;
     // The worker's offer to continue (percent, -1: none) and the answer
     // (-1: none yet, 0 no, 1 yes): the only other values shared with it.
     std::atomic<int> resumeOffer{-1};

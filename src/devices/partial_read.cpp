@@ -7,14 +7,23 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr char kMagic[] = "KELVORRO-PRZERWANY-ODCZYT 1";
+// How often a running read brings its partial file up to date.
+constexpr int64_t kKeepEveryMs = 3000;
 // Bounds a damaged length field: a record file of a full memory is about 2 MiB.
 constexpr size_t kMaxFileSize = 16u << 20;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string Digest(const std::string& body) {
     unsigned char hash[32];
@@ -85,4 +94,22 @@ PartialLoad LoadPartial(const wxString& path, const PartialKey& key, PartialRead
     out.percent = share;
     out.body = std::move(body);
     return PartialLoad::Loaded;
+}
+
+bool PartialKeeper::Start(const wxString& folder, const PartialKey& readKey) {
+    key = readKey;
+    path = PartialPath(folder, key);
+    lastKeptMs = NowMs();
+    return !path.empty();
+}
+
+bool PartialKeeper::Due(bool force) {
+    const int64_t now = NowMs();
+    if (!force && now - lastKeptMs < kKeepEveryMs) return false;
+    lastKeptMs = now;
+    return true;
+}
+
+void PartialKeeper::Drop() {
+    if (!path.empty() && wxFileName::Exists(path)) wxRemoveFile(path);
 }

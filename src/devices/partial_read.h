@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct PartialKey {
@@ -30,3 +31,32 @@ enum class PartialLoad {
 wxString PartialPath(const wxString& folder, const PartialKey& key);
 bool SavePartial(const wxString& path, const PartialKey& key, const PartialRead& read);
 PartialLoad LoadPartial(const wxString& path, const PartialKey& key, PartialRead& out);
+
+// One read's partial file, on the worker: found once the key is known, then
+// brought up to date every few seconds and when the read stops, and dropped
+// when the read ends well. Without a key it does nothing.
+class PartialKeeper {
+public:
+    // False when there is no file name for the key.
+    bool Start(const wxString& folder, const PartialKey& key);
+    PartialLoad Find(PartialRead& out) const { return LoadPartial(path, key, out); }
+    const wxString& Path() const { return path; }
+    // A declined partial is replaced only by a read that holds more.
+    void KeepOnlyAbove(int percent) { keepFrom = percent + 1; }
+    // Saves what `held` gives when due, or now with force.
+    template <class Held>
+    void Keep(const Held& held, bool force) {
+        if (path.empty() || !Due(force)) return;
+        const PartialRead part = held();
+        if (part.percent >= keepFrom && part.percent > 0) SavePartial(path, key, part);
+    }
+    void Drop();
+
+private:
+    bool Due(bool force);
+
+    wxString path;
+    PartialKey key;
+    int keepFrom = 0;
+    int64_t lastKeptMs = 0;
+};
