@@ -8,6 +8,7 @@
 #include "output/export_csv.h"
 #include "output/export_file.h"
 #include "output/export_json.h"
+#include "output/report_file_kind.h"
 #include "support/export_memories.h"
 #include "unit/output/temp_dir.h"
 
@@ -207,6 +208,35 @@ TEST(ExportJson, AmountsAreStringsWithAPointAndTotalsPerCurrency) {
     EXPECT_NE("", Invalid(schema, broken));
     broken["raporty"][0]["brutto_A"].SetString("123,00");
     EXPECT_NE("", Invalid(schema, broken));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportFileKind, ByExtensionAndByFilter) {
+    const struct {
+        const char* chosen;
+        int filter;
+        const char* path;
+        ReportFileKind kind;
+    } cases[] = {
+        {"/d/a", 0, "/d/a.txt", ReportFileKind::Text},
+        {"/d/a", 1, "/d/a.pdf", ReportFileKind::Pdf},
+        {"/d/a", 2, "/d/a.csv", ReportFileKind::Csv},
+        {"/d/a", 3, "/d/a.json", ReportFileKind::Json},
+        {"/d.x/a", 3, "/d.x/a.json", ReportFileKind::Json},  // a dot in the folder is no extension
+        {"/d/a.PDF", 2, "/d/a.PDF", ReportFileKind::Pdf},    // a typed extension wins
+        {"/d/a.Csv", 0, "/d/a.Csv", ReportFileKind::Csv},
+        {"/d/a.txt", 3, "/d/a.txt", ReportFileKind::Text},
+        {"/d/a.csv.bak", 2, "/d/a.csv.bak", ReportFileKind::Text},
+        {"/d/a", -1, "/d/a", ReportFileKind::Text},  // no filter chosen
+    };
+    for (const auto& c : cases) {
+        const wxString path = WithFilterExtension(wxString::FromUTF8(c.chosen), c.filter);
+        EXPECT_EQ(wxString::FromUTF8(c.path), path) << c.chosen << " " << c.filter;
+        EXPECT_EQ(c.kind, ReportFileKindOf(path)) << c.chosen << " " << c.filter;
+    }
 }
 
 }  // namespace
