@@ -2,7 +2,7 @@
 
 #include "export_csv.h"
 #include "export_json.h"
-#include "output/safe_file.h"
+#include "core/safe_file.h"
 
 std::string DailyExportBytes(const DailyExport& data, ExportFormat format,
                              const wxString& uniqueNumber, const wxString& deviceName) {
@@ -11,9 +11,5 @@ std::string DailyExportBytes(const DailyExport& data, ExportFormat format,
 }
 
 SaveResult SaveExportFile(const wxString& path, const std::string& bytes) {
-    SafeFileWriter file(path);
-    const SaveResult opened = file.Open();
-    if (opened != SaveResult::Saved) return opened;
-    if (!file.Write(bytes.data(), bytes.size())) return SaveResult::CannotCreate;
-    return file.Commit();
+    return SaveResultOf(WriteFileAtomically(path, bytes.data(), bytes.size(), true));
 }
