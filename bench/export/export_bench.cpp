@@ -71,8 +71,12 @@ void BM_CollectOnly(benchmark::State& state) {
     }
 }
 
-void BM_ExportCsv(benchmark::State& state) { Export(state, ExportFormat::Csv); }
-void BM_ExportJson(benchmark::State& state) { Export(state, ExportFormat::Json); }
+void BM_ExportCsv(benchmark::State& state) {
+    Export(state, ExportFormat::Csv);
+}
+void BM_ExportJson(benchmark::State& state) {
+    Export(state, ExportFormat::Json);
+}
 BENCHMARK(BM_CollectOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);

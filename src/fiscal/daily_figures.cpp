@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsTaxed(VatRateCode r) { return r != kVatExempt && r != kVatUnused; }
+bool IsTaxed(VatRateCode r) {
+    return r != kVatExempt && r != kVatUnused;
+}
 
 // As the detailed report splits a slot: taxed slots by VatSplit, the others
 // carry no tax.
@@ -188,9 +190,10 @@ wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExpo
     const Walk walk = [&fm](const ReportParams& state, SegmentCollector& segment) {
         VatRateCode rates[kVatSlotCount];
         for (VatRateCode& r : rates) r = kVatUnused;
-        fm.DecodeVatRates(
-            state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size() ? state.vatRecordIndex : 0,
-            rates);
+        fm.DecodeVatRates(state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size()
+                              ? state.vatRecordIndex
+                              : 0,
+                          rates);
         segment.SetRates(rates);
         CashRecordRef r;
         for (int i = state.firstRecordIndex; i <= state.lastRecordIndex && fm.RecordAt(i, r); ++i) {

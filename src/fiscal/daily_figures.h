@@ -59,7 +59,7 @@ struct SegmentTotals {
 };
 
 struct DailyExport {
-    bool invoices = false;  // the device keeps invoice sales
+    bool invoices = false;                // the device keeps invoice sales
     std::vector<DailyFigures> days;       // memory order
     std::vector<SegmentTotals> segments;  // report order
 };

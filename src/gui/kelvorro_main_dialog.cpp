@@ -433,10 +433,12 @@ wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex)
         DailyExport data;
         ReportParams params = reportParams;
         if (!reader || reader->MakeDailyExport(data, params) != 0) {
-            ShowError(this, TR("Błąd wykonania raportu: ") + (reader ? reader->GetErrorText() : wxString()));
+            const wxString why = reader ? reader->GetErrorText() : wxString();
+            ShowError(this, TR("Błąd wykonania raportu: ") + why);
             return wxString();
         }
-        const ExportFormat format = kind == ReportFileKind::Csv ? ExportFormat::Csv : ExportFormat::Json;
+        const ExportFormat format =
+            kind == ReportFileKind::Csv ? ExportFormat::Csv : ExportFormat::Json;
         saved = SaveExportFile(path, DailyExportBytes(data, format, reader->GetUniqueNumber(),
                                                       reader->CatalogDescriptor().devName));
     } else {

@@ -19,10 +19,17 @@ void AppendText(std::string& out, const std::string& text) {
 
 void AppendValue(std::string& out, const ExportValue& v) {
     switch (v.kind) {
-        case ExportValue::Empty: break;
-        case ExportValue::Text: AppendText(out, v.text); break;
-        case ExportValue::Amount: out += AmountText(v.amount, ','); break;
-        case ExportValue::Count: out += std::to_string(v.count); break;
+        case ExportValue::Empty:
+            break;
+        case ExportValue::Text:
+            AppendText(out, v.text);
+            break;
+        case ExportValue::Amount:
+            out += AmountText(v.amount, ',');
+            break;
+        case ExportValue::Count:
+            out += std::to_string(v.count);
+            break;
     }
 }
 

@@ -17,7 +17,7 @@ const std::array<SlotNames, kVatSlotCount>& Names() {
         std::array<SlotNames, kVatSlotCount> n;
         for (int k = 0; k < kVatSlotCount; ++k) {
             const std::string x(1, static_cast<char>('A' + k));
-            n[k] = {"stawka_" + x,     "brutto_" + x,     "netto_" + x,   "ptu_" + x,
+            n[k] = {"stawka_" + x,    "brutto_" + x,   "netto_" + x, "ptu_" + x,
                     "brutto_fv_" + x, "netto_fv_" + x, "ptu_fv_" + x};
         }
         return n;
@@ -30,7 +30,9 @@ public:
     explicit RowBuilder(ExportRow& row) : row_(row) { row_.clear(); }
 
     void Empty(const char* name) { Add(name, ExportValue::Empty); }
-    void Text(const char* name, const std::string& text) { Add(name, ExportValue::Text).text = text; }
+    void Text(const char* name, const std::string& text) {
+        Add(name, ExportValue::Text).text = text;
+    }
     void Amount(const char* name, const uint8_t* amount12) {
         std::memcpy(Add(name, ExportValue::Amount).amount, amount12, 12);
     }
@@ -66,7 +68,9 @@ private:
     ExportRow& row_;
 };
 
-std::string Utf8(const wxString& s) { return s.utf8_string(); }
+std::string Utf8(const wxString& s) {
+    return s.utf8_string();
+}
 
 }  // namespace
 

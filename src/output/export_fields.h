@@ -11,9 +11,9 @@ struct ExportValue {
     enum Kind { Empty, Text, Amount, Count };
     const char* name = "";
     Kind kind = Empty;
-    std::string text;      // Text: UTF-8
+    std::string text;         // Text: UTF-8
     uint8_t amount[12] = {};  // Amount: two implied decimals
-    int64_t count = 0;     // Count
+    int64_t count = 0;        // Count
 };
 
 using ExportRow = std::vector<ExportValue>;

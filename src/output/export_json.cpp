@@ -18,10 +18,18 @@ void WriteObject(JsonWriter& w, const ExportRow& row) {
     for (const ExportValue& v : row) {
         w.Key(v.name);
         switch (v.kind) {
-            case ExportValue::Empty: w.Null(); break;
-            case ExportValue::Text: WriteString(w, v.text); break;
-            case ExportValue::Amount: WriteString(w, AmountText(v.amount, '.')); break;
-            case ExportValue::Count: w.Int64(v.count); break;
+            case ExportValue::Empty:
+                w.Null();
+                break;
+            case ExportValue::Text:
+                WriteString(w, v.text);
+                break;
+            case ExportValue::Amount:
+                WriteString(w, AmountText(v.amount, '.'));
+                break;
+            case ExportValue::Count:
+                w.Int64(v.count);
+                break;
         }
     }
     w.EndObject();

@@ -17,8 +17,9 @@ ReportFileKind ReportFileKindOf(const wxString& path) {
 }
 
 wxString ReportFileFilters() {
-    return TR("Pliki tekstowe (*.txt)|*.txt|Pliki PDF (*.pdf)|*.pdf|Pliki CSV (*.csv)|*.csv|"
-              "Pliki JSON (*.json)|*.json");
+    return TR(
+        "Pliki tekstowe (*.txt)|*.txt|Pliki PDF (*.pdf)|*.pdf|Pliki CSV (*.csv)|*.csv|"
+        "Pliki JSON (*.json)|*.json");
 }
 
 wxString WithFilterExtension(const wxString& path, int filterIndex) {

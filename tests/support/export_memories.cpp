@@ -26,7 +26,8 @@ FmImageBuilder ExportPrinterMemory(uint32_t flags) {
     b.Currency(FmSeconds(2024, 3, 1, 8, 30), "PLN");
     b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
                      {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-    DailyReportRecord d1 = PrinterDay({12300, 1080, 0, 0, 0, 0, 500}, {2460, 0, 0, 0, 0, 0, 200}, 10, 1);
+    DailyReportRecord d1 =
+        PrinterDay({12300, 1080, 0, 0, 0, 0, 500}, {2460, 0, 0, 0, 0, 0, 200}, 10, 1);
     d1.cancelledReceiptCount = 1;
     Cents6(d1.cancelledReceiptAmount, 350);
     b.Daily(FmSeconds(2024, 3, 2, 21), 1, d1);

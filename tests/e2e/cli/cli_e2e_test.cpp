@@ -178,7 +178,8 @@ TEST_F(CliTest, ExportToStandardOutputAndFiles) {
                      .code);
     const std::string json = Read(dir_ / "d.json");
     EXPECT_EQ(0u, json.find("{\"unikatowy\":\"ZEJ 00004242\",\"urzadzenie\":\"ZENTO EJ 1.01\","
-                            "\"od\":\"2024-03-02\",\"do\":\"2024-03-03\",\"raporty\":[{\"numer\":1,"))
+                            "\"od\":\"2024-03-02\",\"do\":\"2024-03-03\","
+                            "\"raporty\":[{\"numer\":1,"))
         << json.substr(0, 200);
     EXPECT_NE(std::string::npos, json.find("\"brutto_A\":\"246.00\""));
 }

@@ -258,11 +258,13 @@ TEST_F(CommandsTest, SaveByFilterAndExtension) {
         }
         ASSERT_EQ(1u, messages.shown.size()) << c.chosen;
         EXPECT_EQ(L"Informacja", messages.shown[0].title);
-        EXPECT_EQ(wxString::FromUTF8("Raport zapisano w pliku:\n") + written, messages.shown[0].text);
+        EXPECT_EQ(wxString::FromUTF8("Raport zapisano w pliku:\n") + written,
+                  messages.shown[0].text);
     }
     // The daily reports of the report's range, 2 and 3.
     wxString csv;
-    ASSERT_TRUE(wxFFile(wxFileName(folder, L"r3.csv").GetFullPath(), L"rb").ReadAll(&csv, wxConvUTF8));
+    const wxString r3 = wxFileName(folder, L"r3.csv").GetFullPath();
+    ASSERT_TRUE(wxFFile(r3, L"rb").ReadAll(&csv, wxConvUTF8));
     EXPECT_EQ(3u, wxSplit(csv.BeforeLast(L'\n'), L'\n', L'\0').size());
     EXPECT_TRUE(csv.Contains(L"\r\n2;2024-03-03;21:00;"));
     EXPECT_TRUE(csv.Contains(L"\r\n3;2024-03-04;21:00;"));

@@ -21,9 +21,15 @@ namespace {
 
 using Values = std::map<std::string, std::string>;
 
-std::string Text(const uint8_t* amount12) { return AmountText(amount12, ','); }
-std::string Letter(int k) { return std::string(1, static_cast<char>('A' + k)); }
-bool Taxed(VatRateCode r) { return r != kVatExempt && r != kVatUnused; }
+std::string Text(const uint8_t* amount12) {
+    return AmountText(amount12, ',');
+}
+std::string Letter(int k) {
+    return std::string(1, static_cast<char>('A' + k));
+}
+bool Taxed(VatRateCode r) {
+    return r != kVatExempt && r != kVatUnused;
+}
 
 // label/value lines of lines[from, to): the first line of a label wins (the
 // cumulative counters after a day's own lines reuse its labels).
@@ -81,7 +87,8 @@ void ExpectDaysAsDetailed(const DailyExport& e, const wxArrayString& lines, cons
             bcd_add(gross, day.receipts[k].gross, 12);
             bcd_add(gross, day.invoices[k].gross, 12);
             const VatRateCode rate = day.rates[k];
-            std::vector<std::pair<std::string, const SlotFigures*>> kinds = {{"", &day.receipts[k]}};
+            std::vector<std::pair<std::string, const SlotFigures*>> kinds = {
+                {"", &day.receipts[k]}};
             if (e.invoices) kinds.push_back({"FV", &day.invoices[k]});
             for (const auto& [fv, f] : kinds) {
                 if (Taxed(rate)) {
@@ -107,7 +114,8 @@ void ExpectDaysAsDetailed(const DailyExport& e, const wxArrayString& lines, cons
             EXPECT_EQ(std::to_string(day.invoiceCount), v.at("ILOŚĆ FAKTUR")) << where;
         }
         if (day.cancelledReceiptCount > 0) {
-            EXPECT_EQ(std::to_string(day.cancelledReceiptCount), v.at(labels.cancelledCount)) << where;
+            EXPECT_EQ(std::to_string(day.cancelledReceiptCount), v.at(labels.cancelledCount))
+                << where;
             EXPECT_EQ(Text(day.cancelledAmount), v.at(labels.cancelledAmount)) << where;
         }
     }
@@ -141,7 +149,8 @@ void ExpectTotalsAsSummary(const DailyExport& e, const wxArrayString& lines) {
             }
             EXPECT_EQ(Text(t.receipts[k].net), v.at("SPRZED. OPODATK. PTU " + x)) << where;
             if (e.invoices) {
-                EXPECT_EQ(Text(t.invoices[k].net), v.at("SPRZED. OPODATK. PTU " + x + "FV")) << where;
+                EXPECT_EQ(Text(t.invoices[k].net), v.at("SPRZED. OPODATK. PTU " + x + "FV"))
+                    << where;
             }
             if (v.count("KWOTA PTU " + x)) {
                 EXPECT_EQ(Text(t.receipts[k].tax), v.at("KWOTA PTU " + x)) << where;
@@ -236,8 +245,8 @@ TEST_F(DailyFiguresTest, EveryDayAsDetailedAndTotalsAsSummary) {
         {"dates 03-03..03-05", ByDates(3, 5), {2, 3, 4}, {"PLN", "PLN", "EUR"}},
         {"dates 03-06..03-06", ByDates(6, 6), {5}, {"EUR"}},
     };
-    for (const Device& device :
-         {Printer(printer, "printer"), Printer(printerNoInvoices, "printer without invoices"), Cash()}) {
+    for (const Device& device : {Printer(printer, "printer"),
+                                 Printer(printerNoInvoices, "printer without invoices"), Cash()}) {
         for (const Request& r : requests) {
             SCOPED_TRACE(std::string(device.name) + ", " + r.name);
             DailyExport e;
@@ -250,7 +259,8 @@ TEST_F(DailyFiguresTest, EveryDayAsDetailedAndTotalsAsSummary) {
                 currencies.push_back(d.currency.utf8_string());
             }
             EXPECT_EQ(r.numbers, numbers);
-            EXPECT_EQ(std::vector<std::string>(r.currencies.begin(), r.currencies.end()), currencies);
+            EXPECT_EQ(std::vector<std::string>(r.currencies.begin(), r.currencies.end()),
+                      currencies);
 
             wxArrayString detailed, summary;
             ReportParams p = r.params;

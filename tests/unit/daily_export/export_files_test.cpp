@@ -65,20 +65,22 @@ TEST(ExportCsv, BomHeaderRowsAndLineEnds) {
     for (const std::string& l : lines) EXPECT_EQ(std::string::npos, l.find('\n')) << "bare LF";
     std::string header = "numer;data;godzina;waluta";
     for (char x = 'A'; x <= 'G'; ++x)
-        for (const char* n : {"stawka_", "brutto_", "netto_", "ptu_", "brutto_fv_", "netto_fv_", "ptu_fv_"})
+        for (const char* n :
+             {"stawka_", "brutto_", "netto_", "ptu_", "brutto_fv_", "netto_fv_", "ptu_fv_"})
             header += std::string(";") + n + x;
     header += ";brutto_razem;ptu_razem;paragony;paragony_anulowane;kwota_anulowanych;faktury";
     EXPECT_EQ(header, lines[0]);
-    EXPECT_EQ("1;2024-03-02;21:00;PLN;"
-              "23,00;123,00;100,00;23,00;24,60;20,00;4,60;"
-              "8,00;10,80;10,00;0,80;0,00;0,00;0,00;"
-              "5,00;0,00;0,00;0,00;0,00;0,00;0,00;"
-              "0,00;0,00;0,00;0,00;0,00;0,00;0,00;"
-              ";0,00;0,00;0,00;0,00;0,00;0,00;"
-              ";0,00;0,00;0,00;0,00;0,00;0,00;"
-              "zw;5,00;5,00;0,00;2,00;2,00;0,00;"
-              "165,40;28,40;10;1;3,50;1",
-              lines[1]);
+    EXPECT_EQ(
+        "1;2024-03-02;21:00;PLN;"
+        "23,00;123,00;100,00;23,00;24,60;20,00;4,60;"
+        "8,00;10,80;10,00;0,80;0,00;0,00;0,00;"
+        "5,00;0,00;0,00;0,00;0,00;0,00;0,00;"
+        "0,00;0,00;0,00;0,00;0,00;0,00;0,00;"
+        ";0,00;0,00;0,00;0,00;0,00;0,00;"
+        ";0,00;0,00;0,00;0,00;0,00;0,00;"
+        "zw;5,00;5,00;0,00;2,00;2,00;0,00;"
+        "165,40;28,40;10;1;3,50;1",
+        lines[1]);
     const std::string day4 = "4;2024-03-05;21:00;EUR;22,00;12,30;10,08;2,22;0,00;0,00;0,00;zw;";
     EXPECT_EQ(day4, lines[4].substr(0, day4.size()));
 }
@@ -98,11 +100,8 @@ TEST(ExportCsv, QuotesOnlyTextsThatNeedIt) {
         const char* currency;
         const char* field;
     } cases[] = {
-        {"PLN", "PLN"},
-        {"P;N", "\"P;N\""},
-        {"P\"N", "\"P\"\"N\""},
-        {"P\nN", "\"P\nN\""},
-        {"ZŁ", "ZŁ"},
+        {"PLN", "PLN"},       {"P;N", "\"P;N\""}, {"P\"N", "\"P\"\"N\""},
+        {"P\nN", "\"P\nN\""}, {"ZŁ", "ZŁ"},
     };
     for (const auto& c : cases) {
         DailyExport e;
@@ -112,25 +111,27 @@ TEST(ExportCsv, QuotesOnlyTextsThatNeedIt) {
         e.days[0].currency = wxString::FromUTF8(c.currency);
         for (VatRateCode& r : e.days[0].rates) r = kVatUnused;
         const std::string csv = DailyExportCsv(e);
-        EXPECT_NE(std::string::npos, csv.find(std::string("\r\n7;2024-01-31;23:59;") + c.field + ";;0,00;"))
-            << c.currency << "\n" << csv;
+        EXPECT_NE(std::string::npos,
+                  csv.find(std::string("\r\n7;2024-01-31;23:59;") + c.field + ";;0,00;"))
+            << c.currency << "\n"
+            << csv;
     }
 }
 
 // Python's csv module reads the file as a spreadsheet would: ";" and the BOM.
 TEST(ExportCsv, ReadByPythonsCsvModule) {
     TempDir dir;
-    ASSERT_EQ(SaveResult::Saved,
-              SaveExportFile(dir.WxPath("dni.csv"), DailyExportBytes(PrinterExport(), ExportFormat::Csv,
-                                                                   L"KLV 00012345", L"ZENTO 1.0")));
+    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("dni.csv"),
+                                                DailyExportBytes(PrinterExport(), ExportFormat::Csv,
+                                                                 L"KLV 00012345", L"ZENTO 1.0")));
     DailyExport quoted;
     quoted.days.emplace_back();
     quoted.days[0].number = 1;
     quoted.days[0].currency = wxString::FromUTF8("a;\"b");
     for (VatRateCode& r : quoted.days[0].rates) r = kVatUnused;
     ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("q.csv"), DailyExportCsv(quoted)));
-    const std::string command = std::string("'" PYTHON3 "' '" CSV_CHECK "' '") + dir.Path("dni.csv") +
-                                "' '" + dir.Path("q.csv") + "' 2>&1";
+    const std::string command = std::string("'" PYTHON3 "' '" CSV_CHECK "' '") +
+                                dir.Path("dni.csv") + "' '" + dir.Path("q.csv") + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(nullptr, p);
     std::string output;
@@ -168,7 +169,8 @@ TEST(ExportJson, ValidAgainstTheSchema) {
                  {"cash register", CashExport()}};
     for (const auto& c : cases) {
         rapidjson::Document doc;
-        doc.Parse(DailyExportJson(c.data, L"KLV 00012345", wxString::FromUTF8("ZENTO ŁÓDŹ")).c_str());
+        doc.Parse(
+            DailyExportJson(c.data, L"KLV 00012345", wxString::FromUTF8("ZENTO ŁÓDŹ")).c_str());
         ASSERT_FALSE(doc.HasParseError()) << c.name;
         EXPECT_EQ("", Invalid(schema, doc)) << c.name;
     }
@@ -176,7 +178,8 @@ TEST(ExportJson, ValidAgainstTheSchema) {
 
 TEST(ExportJson, AmountsAreStringsWithAPointAndTotalsPerCurrency) {
     rapidjson::Document doc;
-    doc.Parse(DailyExportJson(PrinterExport(), L"KLV 00012345", wxString::FromUTF8("ZENTO ŁÓDŹ")).c_str());
+    doc.Parse(DailyExportJson(PrinterExport(), L"KLV 00012345", wxString::FromUTF8("ZENTO ŁÓDŹ"))
+                  .c_str());
     ASSERT_FALSE(doc.HasParseError());
     EXPECT_STREQ("KLV 00012345", doc["unikatowy"].GetString());
     EXPECT_STREQ("ZENTO ŁÓDŹ", doc["urzadzenie"].GetString());
