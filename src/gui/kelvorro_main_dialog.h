@@ -75,6 +75,7 @@ protected:
     int dataState = 0;
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
+    bool centredOnShow = false;
     wxArrayString reportLines;
     wxString documentLabel;
 

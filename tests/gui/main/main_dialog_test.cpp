@@ -454,6 +454,17 @@ bool SaveScreenshot(wxWindow* window, const wxString& path) {
     return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
+// Centred on the screen once shown, whatever moved it before it was mapped.
+TEST_F(MainDialogTest, ShownCentredOnTheScreen) {
+    dialog->Move(0, 0);
+    dialog->Show();
+    Pump();
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxRect window = dialog->GetScreenRect();
+    EXPECT_NEAR(window.GetLeft() - screen.GetLeft(), screen.GetRight() - window.GetRight(), 4);
+    EXPECT_NEAR(window.GetTop() - screen.GetTop(), screen.GetBottom() - window.GetBottom(), 40);
+}
+
 // The picture is for a person to look at (labels, Polish letters); the run
 // leaves it in the build tree as tests/main_dialog.png.
 TEST_F(MainDialogTest, ScreenshotOfTheShownDialog) {
