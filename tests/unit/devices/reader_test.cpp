@@ -153,7 +153,7 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
         EXPECT_EQ(reader->GetFiscalisationDate().FormatDate(), L"2016-01-02") << c.cls;
         EXPECT_EQ(reader->GetWorkMode(), c.workMode) << c.cls;
         EXPECT_EQ(reader->HasSettlementReport(), c.settlement) << c.cls;
-        EXPECT_EQ(reader->HeaderText(), L"FIRMA\nADRES\n") << c.cls;
+        EXPECT_EQ(reader->HeaderText(), L"FIRMA\nADRES") << c.cls;
     }
 }
 
