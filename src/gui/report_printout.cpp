@@ -1,5 +1,6 @@
 #include "report_printout.h"
 
+#include <wx/dcprint.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -81,15 +82,15 @@ wxFont ROPrintout::ReportFont(double points) {
 }
 
 wxRect ROPrintout::MapPage() {
-    // Logical units of 0.01 mm: GTK's printer context rounds every glyph
-    // advance to a whole logical unit, which at screen pixels spread 7 pt
-    // text by 7 %.
+    // On paper, logical units of 0.01 mm: GTK's printer context rounds every
+    // glyph advance to a whole logical unit, which at screen pixels spread
+    // 7 pt text by 7 %. A screen snaps glyphs to its pixels anyway.
     const wxSize paper = pageSetupData.GetPaperSize();
     const wxPoint topLeft = pageSetupData.GetMarginTopLeft();
     const wxPoint bottomRight = pageSetupData.GetMarginBottomRight();
     const wxSize area((paper.x - topLeft.x - bottomRight.x) * kUnitsPerMm,
                       (paper.y - topLeft.y - bottomRight.y) * kUnitsPerMm);
-    if (area.x > 0 && area.y > 0)
+    if (wxDynamicCast(GetDC(), wxPrinterDC) && area.x > 0 && area.y > 0)
         FitThisSizeToPageMargins(area, pageSetupData);
     else
         MapScreenSizeToPageMargins(pageSetupData);
