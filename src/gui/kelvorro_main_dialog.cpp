@@ -59,6 +59,16 @@ KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID
     wxIntegerValidator<int> portValidator(&portValue);
     portValidator.SetRange(kMinTcpPort, kMaxTcpPort);
     tcpPortText->SetValidator(portValidator);
+
+    // A window manager places a new window by its own rule and undoes the
+    // Centre of the layout: centre again once the window is on the screen.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && !centredOnShow) {
+            centredOnShow = true;
+            CallAfter([this] { Centre(wxBOTH); });
+        }
+    });
 }
 
 KelvorROMainDialog::~KelvorROMainDialog() = default;

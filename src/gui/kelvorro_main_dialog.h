@@ -80,6 +80,7 @@ protected:
     int dataState = 0;
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
+    bool centredOnShow = false;
     wxArrayString reportLines;
     wxString documentLabel;
     ReportParams reportParams;  // the request of the report last made
