@@ -17,9 +17,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Library dependencies come from the binaries themselves; the PDF font is
-# loaded from its file at run time, so dpkg-shlibdeps cannot see it.
+# loaded from its file at run time, so dpkg-shlibdeps cannot see it; nor the
+# toolkit's own message catalog (Polish stock buttons and dialogs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, wx3.2-i18n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -27,6 +27,14 @@ wxString CentreTo(const wxString& text, int width) {
 
 wxString CentreLine(const wxString& text) { return CentreTo(text, ReportLineWidth); }
 
+wxString MarkSymbolAtText(const wxString& line) {
+    const size_t text = line.find_first_not_of(L' ');
+    const wchar_t escEsc[] = {0x1B, 0x1B, 0};
+    wxString out = line;
+    out.insert(text == wxString::npos ? line.length() : text, escEsc);
+    return out;
+}
+
 wxString LetterSpace(const wxString& text) {
     wxString out;
     for (size_t i = 0; i < text.length(); ++i) {

@@ -15,6 +15,10 @@ wxString LabelValue(const wxString& label, const wxString& value, int width);
 wxString CentreLine(const wxString& text);
 wxString CentreTo(const wxString& text, int width);
 wxString LetterSpace(const wxString& text);
+// The symbol marker (ESC ESC) put directly before the first character other
+// than a space, so drawn outputs show the symbol in place of the two
+// characters there, beside the rest of the text.
+wxString MarkSymbolAtText(const wxString& line);
 // "- " twenty times.
 wxString SeparatorLine();
 

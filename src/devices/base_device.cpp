@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -142,5 +143,14 @@ int BaseDevice::FinishReport(const wxString& message, wxArrayString& report,
         return READER_REPORT_FAILED;
     }
     lines.swap(report);
+    return READER_OK;
+}
+
+int BaseDevice::FinishExport(const wxString& message, DailyExport& collected, DailyExport& out) {
+    if (!message.empty()) {
+        errorText = message;
+        return READER_REPORT_FAILED;
+    }
+    std::swap(out, collected);
     return READER_OK;
 }

@@ -98,18 +98,10 @@ bool EnsureDriverLibrary(DriverLibrary library) {
 bool DriverLibraryLoaded(DriverLibrary library) { return g_loaded[Index(library)].load(); }
 
 wxString DriverLibraryFailureText(DriverLibrary library) {
-    switch (library) {
-        case DriverLibrary::Kelvcs:
-            return TR("Błąd krytyczny ładowania biblioteki libkelvcs.dll, aplikacja nie może "
-                      "kontynuować pracy");
-        case DriverLibrary::Kelvor:
-            return TR("Błąd krytyczny ładowania biblioteki libkelvor.dll, aplikacja nie może "
-                      "kontynuować pracy");
-        case DriverLibrary::SolvarService:
-            break;
-    }
-    return TR("Błąd krytyczny ładowania biblioteki SolvarServiceLibrary.dll, aplikacja nie może "
-              "kontynuować pracy");
+    // The file this system loads, not the other platform's .dll.
+    return wxString::Format(
+        TR("Błąd krytyczny ładowania biblioteki %s, aplikacja nie może kontynuować pracy"),
+        wxString::FromAscii(DriverLibraryFileName(library)));
 }
 
 void SetDriverFailureHandler(DriverFailureHandler handler) { g_failure = handler; }

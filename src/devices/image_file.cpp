@@ -126,6 +126,9 @@ void ReadHeaderFile(const wxString& path, wxString& headerText) {
         return;
     wxConvAuto conv(wxFONTENCODING_CP1250);
     const wxString text(bytes.data(), conv, bytes.size());
+    // Lines joined by "\n" as a read gives them: the line end that closes the
+    // file is no part of the text, so a report after a load equals the one
+    // after the read that saved the file.
     wxString out;
     size_t start = 0;
     for (size_t i = 0; i < text.length(); ++i) {
@@ -135,6 +138,9 @@ void ReadHeaderFile(const wxString& path, wxString& headerText) {
         if (c == '\r' && i + 1 < text.length() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.length()) out += text.Mid(start) + L"\n";
+    if (start < text.length())
+        out += text.Mid(start);
+    else if (!out.empty())
+        out.RemoveLast();
     headerText = out;
 }

@@ -74,11 +74,15 @@ bool WorkModesCompatible(int expected, int actual) {
 
 wxString WorkModeName(int mode) {
     switch (mode) {
+        case 0:
+        case 5: return TR("Standardowy");
         case 1: return TR("Apteczny");
         case 2: return TR("Wolnocłowy");
         case 3:
         case 8: return TR("Biletowy");
-        default: return TR("Standardowy");
+        // One name per group of compatible modes: a refusal never names the
+        // same mode twice.
+        default: return wxString::Format(TR("nieznany (%d)"), mode);
     }
 }
 

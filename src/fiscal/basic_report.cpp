@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int W = ReportLineWidth;
-const wchar_t kEscEsc[] = {0x1B, 0x1B, 0};
 }  // namespace
 
 void BasicReport::Line(const wxString& label, const wxString& value) {
@@ -394,7 +393,7 @@ void BasicReport::AddReportFooter() {
     const wxString unique = fm_.UniqueNumberText(-1);
     if (Detailed()) {
         const wxString line = CentreLine(PL("PL ") + unique);
-        lines_->Add(Settlement() ? wxString(kEscEsc) + line : line);
+        lines_->Add(Settlement() ? MarkSymbolAtText(line) : line);
     } else {
         const wxArrayString words = wxStringTokenize(unique, L" ");
         if (words.size() > 1) Centred(PL("     ") + words[1]);

@@ -172,10 +172,10 @@ bool FM_SolvarEV::DecodeDailyReport(int32_t offset, DailyReportRecord& out) cons
     if (out.link == 0) return true;
     FMIndexEntry linked;
     if (out.link == 0xFFFF || !ReadIndexEntry(out.link, linked)) return false;
-    // Only an earlier daily report with a block of its own can be the base of
-    // the differences; a link to the block itself would zero the day.
-    if (linked.kind != KIND_DAILY_REPORT || linked.dataOffset < 0 || linked.dataOffset == offset)
-        return false;
+    // Only a daily report with a block can be the base of the differences. A
+    // link to the block itself zeroes the day: what a peer prints from the
+    // same memory, and no sounder than keeping the stored totals.
+    if (linked.kind != KIND_DAILY_REPORT || linked.dataOffset < 0) return false;
     DailyReportRecord base;
     if (!DecodeDailyBlock(linked.dataOffset, base)) return false;
     for (int k = 0; k < kVatSlotCount; ++k) {

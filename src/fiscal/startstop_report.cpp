@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int W = ReportLineWidth;
-const wchar_t kEscEsc[] = {0x1B, 0x1B, 0};
 }  // namespace
 
 void StartStopReport::BuildReportBody(wxArrayString& lines) {
@@ -411,7 +410,7 @@ void StartStopReport::AddReportFooter(ReportSection& section) {
     const wxString unique = fm_.UniqueNumberText(-1);
     if (Detailed()) {
         const wxString line = CentreLine(PL("PL ") + unique);
-        section.AddLine(Settlement() ? wxString(kEscEsc) + line : line, true);
+        section.AddLine(Settlement() ? MarkSymbolAtText(line) : line, true);
     } else if (Has(FLAG_HOMOL_2015)) {
         section.AddCentred(unique, W);
     } else {

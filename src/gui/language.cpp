@@ -19,6 +19,8 @@ wxLocale* CreateLocale(const wxString& name) {
             auto* translations = new wxTranslations;
             translations->SetLanguage(static_cast<wxLanguage>(info->Language));
             wxTranslations::Set(translations);
+            // The toolkit's own texts (stock buttons, file and print dialogs).
+            translations->AddStdCatalog();
         } else {
             locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
         }

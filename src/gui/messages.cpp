@@ -3,6 +3,7 @@
 #include "core/ui_text.h"
 
 #include <wx/msgdlg.h>
+#include <wx/stockitem.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -11,6 +12,12 @@ namespace {
 
 int Show(wxWindow* parent, const wxString& text, const wxString& title, long style) {
     wxMessageDialog dialog(parent, text, title, style);
+    // GTK's stock buttons follow the system locale, which may lack Polish;
+    // the labels from the toolkit's catalog are Polish either way.
+    if (style & wxYES_NO)
+        dialog.SetYesNoLabels(wxGetStockLabel(wxID_YES), wxGetStockLabel(wxID_NO));
+    else
+        dialog.SetOKLabel(wxGetStockLabel(wxID_OK));
     return dialog.ShowModal();
 }
 

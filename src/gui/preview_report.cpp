@@ -65,7 +65,8 @@ PreviewReport::PreviewReport(wxWindow* parent, wxWindowID id)
     auto* controls = new wxFlexGridSizer(4, 1, 0, 0);
     controls->AddGrowableRow(3);
     controls->SetFlexibleDirection(wxBOTH);
-    searchText = new wxTextCtrl(this, ID_SEARCH_TEXT, wxString());
+    searchText = new wxTextCtrl(this, ID_SEARCH_TEXT, wxString(), wxDefaultPosition,
+                                wxDefaultSize, wxTE_PROCESS_ENTER);
     searchText->SetMinSize(wxSize(120, -1));
     controls->Add(searchText, 0, wxALL, 1);
     const wxString directions[] = {TR("W dół"), TR("W górę")};
@@ -87,10 +88,14 @@ PreviewReport::PreviewReport(wxWindow* parent, wxWindowID id)
 
     findButton->Bind(wxEVT_BUTTON, &PreviewReport::OnFind, this);
     closeButton->Bind(wxEVT_BUTTON, &PreviewReport::OnCloseClicked, this);
+    // Enter in the field searches; Esc is "Zamknij".
+    searchText->Bind(wxEVT_TEXT_ENTER, &PreviewReport::OnFind, this);
+    SetEscapeId(closeButton->GetId());
 }
 
 PreviewReport::~PreviewReport() {
     findButton->Unbind(wxEVT_BUTTON, &PreviewReport::OnFind, this);
+    searchText->Unbind(wxEVT_TEXT_ENTER, &PreviewReport::OnFind, this);
     closeButton->Unbind(wxEVT_BUTTON, &PreviewReport::OnCloseClicked, this);
 }
 

@@ -1,9 +1,10 @@
 #include "report_printout.h"
 
-#include <wx/dcmemory.h>
+#include <wx/dcprint.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/ui_text.h"
 #include "output/symbol_marker.h"
@@ -11,26 +12,28 @@
 namespace {
 
 const int kColumns = 3;
+const double kTextPoints = 7;
+// Metrics of the face named below, in ems: measuring them on a screen DC
+// mixes the DC's idea of a point with pango's and came out 8 % small.
+const double kAdvancePerEm = 1233.0 / 2048;
+const double kLinePerEm = (1901.0 + 483.0) / 2048;
+const int kUnitsPerMm = 100;
+// Room left under the last row of a column.
+const double kColumnFootMm = 2;
 
 wxFont FixedPitchFont(double points) {
-    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_MODERN));
+    return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_MODERN).FaceName(PL("DejaVu Sans Mono")));
 }
 
 double PointsToMm(double points) { return points * 25.4 / 72; }
 
-// Advance of one character of the fixed-pitch face in ems, measured once on
-// a plain memory DC where a point is what it should be.
-double AdvancePerEm() {
-    static const double advance = [] {
-        wxBitmap bitmap(8, 8);
-        wxMemoryDC dc(bitmap);
-        const double points = 48;
-        dc.SetFont(FixedPitchFont(points));
-        const wxCoord width = dc.GetTextExtent(wxString(L'M', 40)).x;
-        const double em = points * dc.GetPPI().y / 72;
-        return width > 0 && em > 0 ? width / (40 * em) : 0.6;
-    }();
-    return advance;
+double LinePitchMm() { return kLinePerEm * PointsToMm(kTextPoints); }
+
+// The page setup's printable height: page breaks follow from the paper and
+// margins alone, so the preview at any zoom and the printer agree on them.
+double PrintableHeightMm(const wxPageSetupDialogData& setup) {
+    const wxSize paper = setup.GetPaperSize();
+    return paper.y - setup.GetMarginTopLeft().y - setup.GetMarginBottomRight().y;
 }
 
 }  // namespace
@@ -51,34 +54,54 @@ wxFont ROPrintout::ReportFont(double points) {
     wxDC* dc = GetDC();
     if (!dc) return font;
     const wxString sample(L'M', 40);
-    const double wanted = 40 * AdvancePerEm() * PointsToMm(points) * UnitsPerMm();
-    dc->SetFont(font);
-    const wxCoord measured = dc->GetTextExtent(sample).x;
-    if (measured <= 0 || wanted <= 0) return font;
-    // Glyph advances are rounded to whole device pixels, so the width does
-    // not follow the size smoothly: step down until the text is not wider.
-    double size = points * wanted / measured;
-    for (int step = 0; step < 10; ++step) {
+    const double wanted = 40 * kAdvancePerEm * PointsToMm(points) * UnitsPerMm();
+    if (wanted <= 0) return font;
+    // Scale by the measured width until it is the wanted one. Glyph
+    // advances snap to whole logical units (on a screen to whole pixels), so
+    // the width does not follow the size smoothly: keep the largest size that
+    // was not too wide, or step down until one is not.
+    const auto width = [&](double size) {
         font.SetFractionalPointSize(size);
         dc->SetFont(font);
-        if (dc->GetTextExtent(sample).x <= wanted * 1.02) break;
-        size *= 0.97;
+        return dc->GetTextExtent(sample).x;
+    };
+    double size = points, fit = 0;
+    for (int step = 0; step < 8; ++step) {
+        const wxCoord measured = width(size);
+        if (measured <= 0) return FixedPitchFont(points);
+        if (measured <= wanted * 1.02) fit = std::max(fit, size);
+        if (std::abs(measured - wanted) <= wanted * 0.005) break;
+        size *= wanted / measured;
     }
+    for (int step = 0; fit == 0 && step < 10; ++step) {
+        size *= 0.97;
+        if (width(size) <= wanted * 1.02) fit = size;
+    }
+    font.SetFractionalPointSize(fit > 0 ? fit : size);
     return font;
 }
 
 wxRect ROPrintout::MapPage() {
-    MapScreenSizeToPageMargins(pageSetupData);
+    // On paper, logical units of 0.01 mm: GTK's printer context rounds every
+    // glyph advance to a whole logical unit, which at screen pixels spread
+    // 7 pt text by 7 %. A screen snaps glyphs to its pixels anyway.
+    const wxSize paper = pageSetupData.GetPaperSize();
+    const wxPoint topLeft = pageSetupData.GetMarginTopLeft();
+    const wxPoint bottomRight = pageSetupData.GetMarginBottomRight();
+    const wxSize area((paper.x - topLeft.x - bottomRight.x) * kUnitsPerMm,
+                      (paper.y - topLeft.y - bottomRight.y) * kUnitsPerMm);
+    if (wxDynamicCast(GetDC(), wxPrinterDC) && area.x > 0 && area.y > 0)
+        FitThisSizeToPageMargins(area, pageSetupData);
+    else
+        MapScreenSizeToPageMargins(pageSetupData);
     return GetLogicalPageMarginsRect(pageSetupData);
 }
 
+double ROPrintout::LineHeight() { return LinePitchMm() * UnitsPerMm(); }
+
 void ROPrintout::Layout() {
-    wxDC* dc = GetDC();
-    if (!dc) return;
-    const wxRect area = MapPage();
-    dc->SetFont(ReportFont(7));
-    const wxCoord h = std::max<wxCoord>(1, dc->GetTextExtent(PL("AyWz")).y);
-    linesPerColumn = std::max(1, (area.height - 8) / h);
+    linesPerColumn = std::max(
+        1, static_cast<int>((PrintableHeightMm(pageSetupData) - kColumnFootMm) / LinePitchMm()));
     // No last page without a line when the report fills its pages exactly.
     const size_t perPage = static_cast<size_t>(linesPerColumn) * kColumns;
     pageCount = std::max<int>(1, static_cast<int>((lines.size() + perPage - 1) / perPage));
@@ -88,8 +111,10 @@ void ROPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pag
     Layout();
     *minPage = 1;
     *maxPage = pageCount;
+    // All pages: a range of 1 to 1 made every later print from the same
+    // preview print only the first page.
     *pageFrom = 1;
-    *pageTo = 1;
+    *pageTo = pageCount;
 }
 
 bool ROPrintout::HasPage(int page) { return page >= 1 && page <= pageCount; }
@@ -100,19 +125,18 @@ bool ROPrintout::OnPrintPage(int page) {
     const wxRect area = MapPage();
     const int W = area.width;
     const int H = area.height;
-    const wxFont font = ReportFont(7);
+    const wxFont font = ReportFont(kTextPoints);
     dc->SetFont(font);
-    const wxCoord h = dc->GetTextExtent(PL("AyWz")).y;
-    wxPen pen = dc->GetPen();
-    pen.SetWidth(1);
-    dc->SetPen(pen);
+    const double h = LineHeight();
+    // Printer contexts start without a pen, which draws nothing.
+    dc->SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
     const int gap = (2 * (W / 3)) / 100;
 
     size_t i = static_cast<size_t>(page - 1) * linesPerColumn * kColumns;
     int c = 0, r = 0;
     while (i < lines.size()) {
         const int x = (c * W) / kColumns;
-        const int y = r * h;
+        const int y = static_cast<int>(r * h);
         const wxString& line = lines[i];
         const int marker = FindSymbolMarker(line);
         if (marker == wxNOT_FOUND) {
@@ -138,7 +162,8 @@ bool ROPrintout::OnPrintPage(int page) {
 
     dc->SetFont(ReportFont(9));
     dc->DrawText(wxString::Format(TR("Strona %d z %d"), page, pageCount), (4 * W) / 5, H + 2);
-    if (!label.empty()) dc->DrawText(label, W - dc->GetTextExtent(label).x, -2 * h);
+    if (!label.empty())
+        dc->DrawText(label, W - dc->GetTextExtent(label).x, static_cast<int>(-2 * h));
     return true;
 }
 
@@ -159,7 +184,7 @@ int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
     dc.GetUserScale(&sx, &sy);
     const wxPen saved = dc.GetPen();
     dc.SetUserScale(sx / 10, sy / 10);
-    wxPen pen(saved.GetColour(), 3);
+    wxPen pen(*wxBLACK, 3, wxPENSTYLE_SOLID);
     dc.SetPen(pen);
     dc.DrawLine(gx, b, gx + at(0.5), b - at(1));
     dc.DrawLine(gx + at(0.4), b, gx + at(0.9), b - at(1));

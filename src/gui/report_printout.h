@@ -26,6 +26,8 @@ public:
     wxFont ReportFont(double points);
     // Logical units per millimetre of paper under the current mapping.
     double UnitsPerMm();
+    // Distance of two report rows in logical units: a fixed length on paper.
+    double LineHeight();
 
 private:
     wxRect MapPage();

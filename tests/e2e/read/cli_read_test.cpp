@@ -273,7 +273,7 @@ TEST_F(CliRead, MissingDriverLibraryEndsWithExitCodeOne) {
     const std::string program = dir.File("kelvorro-cli");
     std::filesystem::copy_file(KELVORRO_BIN_DIR "/kelvorro-cli", program);
     const std::string message =
-        "Błąd krytyczny ładowania biblioteki libkelvor.dll, aplikacja nie może kontynuować pracy\n";
+        "Błąd krytyczny ładowania biblioteki libkelvor.so, aplikacja nie może kontynuować pracy\n";
     auto emu = Serve();
     CliRun run = RunCli(dir, Args(*emu), "", -1, program);
     EXPECT_EQ(run.exitCode, 1);

@@ -80,22 +80,20 @@ TEST_F(KapraRead, ReadsSavesAndLoadsTheSameRecords) {
 
     TempDir saved;
     ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0);
-    DevKapra loaded(reader->CatalogDescriptor(), 1), direct(reader->CatalogDescriptor(), 1);
+    DevKapra loaded(reader->CatalogDescriptor(), 1);
     ASSERT_EQ(loaded.LoadData(wxString::FromUTF8(saved.File(wxString(kSampleCashUnique).utf8_string() + ".fm"))), 0);
-    ASSERT_EQ(direct.LoadData(wxString::FromUTF8(sourceFile)), 0);
     EXPECT_TRUE(SameRecords(loaded.Records(), source));
-    loaded.SetHeaderText(reader->HeaderText());
-    direct.SetHeaderText(reader->HeaderText());
+    // The report after the read is the report after loading its file.
     ReportParams p;
     p.numberFrom = 1;
-    p.numberTo = direct.GetLastReportNumber();
+    p.numberTo = loaded.GetLastReportNumber();
     p.options = ReportParams::kOptionDetailed;
     ReportParams q = p;
-    wxArrayString fromRead, fromSource;
-    ASSERT_EQ(loaded.MakeReport(fromRead, p), 0) << loaded.GetErrorText();
-    ASSERT_EQ(direct.MakeReport(fromSource, q), 0);
-    EXPECT_GT(fromRead.size(), 20u);
-    EXPECT_TRUE(fromRead == fromSource);
+    wxArrayString fromLoad, fromRead;
+    ASSERT_EQ(loaded.MakeReport(fromLoad, p), 0) << loaded.GetErrorText();
+    ASSERT_EQ(reader->MakeReport(fromRead, q), 0) << reader->GetErrorText();
+    EXPECT_GT(fromLoad.size(), 20u);
+    EXPECT_TRUE(fromLoad == fromRead);
 }
 
 // Damaged positions are counted and asked about once the worker has ended;

@@ -70,7 +70,7 @@ protected:
 
 // Each reader over its link: the image, header and unique number read, the
 // file saved under the unique number, loaded in a new reader, and a report
-// from it equal to one made straight from the source file.
+// from it equal to the one made right after the read.
 TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
     ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
     struct Case {
@@ -86,10 +86,6 @@ TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
         {"DevVixEJ over a serial line", "vixej", PROTO_CASH, true, {"--model", "9", "--reorder"}},
         {"DevSolvarO over a serial line", "solvaro", PROTO_SOLVAR, true, {"--name", "SOLVAR HD"}},
     };
-    TempDir source;
-    WriteFile(source.File("memory.fm"), std::string(memory.begin(), memory.end()));
-    WriteFile(source.File("memory.hdr"), "FIRMA Łódź\r\nUL. DŁUGA 1\r\n");
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<PtyPair> pty;
@@ -121,14 +117,12 @@ TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
         TempDir saved;
         ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0);
         const auto loaded = MakePrinter(d, 1);
-        const auto direct = MakePrinter(d, 1);
         ASSERT_EQ(loaded->LoadData(wxString::FromUTF8(saved.File(kSampleUnique) + ".fm")), 0);
         EXPECT_TRUE(ImageBytes(*loaded) == memory);
-        ASSERT_EQ(direct->LoadData(wxString::FromUTF8(source.File("memory.fm"))), 0);
-        direct->SetHeaderText(reader->HeaderText() + L"\n");
+        // The report after the read is the report after loading its file.
         const wxArrayString report = DetailedReport(*loaded);
         EXPECT_GT(report.size(), 20u);
-        EXPECT_TRUE(report == DetailedReport(*direct));
+        EXPECT_TRUE(report == DetailedReport(*reader));
     }
 }
 

@@ -5,12 +5,16 @@
 #include "kelvorro_main_dialog.h"
 #include "language.h"
 #include "message_recorder.h"
+#include "messages.h"
 #include "version_label.h"
 
 #include "support/gui_pump.h"
 
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/frame.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/ffile.h>
@@ -450,6 +454,17 @@ bool SaveScreenshot(wxWindow* window, const wxString& path) {
     return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
+// Centred on the screen once shown, whatever moved it before it was mapped.
+TEST_F(MainDialogTest, ShownCentredOnTheScreen) {
+    dialog->Move(0, 0);
+    dialog->Show();
+    Pump();
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxRect window = dialog->GetScreenRect();
+    EXPECT_NEAR(window.GetLeft() - screen.GetLeft(), screen.GetRight() - window.GetRight(), 4);
+    EXPECT_NEAR(window.GetTop() - screen.GetTop(), screen.GetBottom() - window.GetBottom(), 40);
+}
+
 // The picture is for a person to look at (labels, Polish letters); the run
 // leaves it in the build tree as tests/main_dialog.png.
 TEST_F(MainDialogTest, ScreenshotOfTheShownDialog) {
@@ -475,6 +490,44 @@ TEST(Language, PolishCatalogWithoutAMessageBox) {
     locale.reset(CreateLocale(L"xx_NOWHERE"));  // unknown name: the system default
     wxSetWorkingDirectory(cwd);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The toolkit's own texts are Polish too: the buttons of our questions, and
+// with the system's Polish locale the date pickers' day-month-year order.
+// Without that locale (LOCPATH pointing nowhere) the texts stay Polish.
+TEST(Language, ToolkitTextsArePolishWithAndWithoutTheSystemLocale) {
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
+    for (const bool systemLocale : {true, false}) {
+        SCOPED_TRACE(systemLocale);
+        wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
+        if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
+        std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
+        unsetenv("LOCPATH");
+        wxRemoveFile(nowhere.GetFullPath());
+        if (systemLocale) {
+            ASSERT_TRUE(locale->IsOk()) << "pl_PL.UTF-8 missing: run scripts/install-deps";
+        }
+        MessageRecorder messages;
+        AskQuestion(nullptr, PL("Czy zamknąć?"));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        // Mnemonic marks are GTK's underscores or wx's ampersands.
+        const auto plain = [](wxString label) {
+            label.Replace(PL("_"), wxString());
+            return wxStripMenuCodes(label);
+        };
+        EXPECT_EQ(plain(messages.shown[0].yes), PL("Tak"));
+        EXPECT_EQ(plain(messages.shown[0].no), PL("Nie"));
+        if (systemLocale) {
+            wxFrame frame(nullptr, wxID_ANY, PL("x"));
+            auto* picker = new wxDatePickerCtrl(&frame, wxID_ANY, wxDateTime(15, wxDateTime::Dec, 2026));
+            wxString shown;
+            for (wxWindow* child : picker->GetChildren())
+                if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) shown = combo->GetValue();
+            EXPECT_EQ(shown, PL("15.12.2026"));
+        }
+    }
+    wxSetWorkingDirectory(cwd);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ struct ShownMessage {
     wxString title;
     wxString text;
     long style = 0;
+    wxString yes, no;  // button labels of a question
 };
 
 class MessageRecorder : public wxModalDialogHook {
@@ -30,6 +31,8 @@ protected:
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             m.text = box->GetMessage();
             m.style = box->GetMessageDialogStyle();
+            m.yes = box->GetYesLabel();
+            m.no = box->GetNoLabel();
         }
         shown.push_back(m);
         if (!answers.empty()) {

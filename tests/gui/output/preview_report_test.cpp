@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
 #include "core/ui_text.h"
 #include "message_answers.h"
 #include "preview_report.h"
@@ -170,6 +173,27 @@ TEST_F(PreviewSearch, ResizingGrowsTheListAndKeepsThePanel) {
     EXPECT_EQ(dialog->SearchField()->GetSize().x, field);
     const wxRect close = dialog->CloseButton()->GetRect();
     EXPECT_NEAR(close.GetBottom(), 824, 20);
+}
+
+// Keys pressed in the shown dialog: Enter in the search field finds, Esc
+// closes as "Zamknij" does. A watchdog ends the loop if Esc is ignored.
+TEST_F(PreviewSearch, EnterInTheFieldSearchesAndEscCloses) {
+    dialog->SetLines(Report());
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { dialog->EndModal(-1); });
+    watchdog.StartOnce(5000);
+    int found = -1;
+    dialog->CallAfter([&] {
+        dialog->SearchField()->SetFocus();
+        static_cast<wxTextCtrl*>(dialog->SearchField())->ChangeValue(PL("należność"));
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        wxYield();
+        found = dialog->Current();
+        keys.Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(dialog->ShowModal(), 4);
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(PreviewSearch, CloseEndsTheModalLoopWithFour) {

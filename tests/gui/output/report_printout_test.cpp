@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ui_text.h"
+#include "gtk_file_print.h"
 #include "message_answers.h"
 #include "report_printout.h"
 
@@ -70,6 +71,7 @@ TEST(ReportPrintout, PagesHoldThreeColumnsAndTheLastOneIsNeverEmpty) {
     printout.GetPageInfo(&minPage, &maxPage, &from, &to);
     EXPECT_EQ(minPage, 1);
     EXPECT_EQ(maxPage, 1);  // an empty report still has its page
+    EXPECT_EQ(from, 1);
     const int perColumn = printout.LinesPerColumn();
     EXPECT_GT(perColumn, 60);  // 7 points on a 267 mm high printable area
 
@@ -81,15 +83,16 @@ TEST(ReportPrintout, PagesHoldThreeColumnsAndTheLastOneIsNeverEmpty) {
         printout.GetPageInfo(&minPage, &maxPage, &from, &to);
         EXPECT_EQ(printout.LinesPerColumn(), perColumn);
         EXPECT_EQ(maxPage, c.pages) << c.lines;
+        EXPECT_EQ(to, c.pages) << "every page is selected for printing";
         EXPECT_TRUE(printout.HasPage(c.pages));
         EXPECT_FALSE(printout.HasPage(c.pages + 1));
         EXPECT_FALSE(printout.HasPage(0));
     }
 }
 
-// 7 points on paper, whatever the drawing context makes of a point under the
-// page mapping: 40 characters fit a column, and at the preview's zoom of 200
-// (twice the screen's resolution) they measure about 59.5 mm.
+// 7 points in the preview, whatever the drawing context makes of a point
+// under the page mapping: 40 characters fit a column, and at the preview's
+// zoom of 200 (twice the screen's resolution) they measure about 59.5 mm.
 TEST(ReportPrintout, FortyCharactersOfTheFontFitAColumn) {
     const wxPageSetupDialogData setup = A4WithMargins();
     const wxArrayString lines = NumberedLines(10);
@@ -133,6 +136,7 @@ TEST(ReportPrintout, FullPageDrawsThreeColumnsTwoSeparatorsTheFooterAndTheLabel)
     lines = NumberedLines(3 * perColumn + 5);
     printout.GetPageInfo(&minPage, &maxPage, &from, &to);
     ASSERT_EQ(maxPage, 2);
+    probe.dc->SetPen(wxNullPen);  // as a printer context starts
     ASSERT_TRUE(printout.OnPrintPage(1));
     const std::string first = probe.Finish();
 
@@ -162,6 +166,82 @@ TEST(ReportPrintout, NoDrawingContextDrawsNothing) {
     const wxArrayString lines = NumberedLines(3);
     ROPrintout printout(PL("Podgląd wydruku"), lines, setup, wxString());
     EXPECT_FALSE(printout.OnPrintPage(1));
+}
+
+// One report line of 40 characters that pdftotext reads as a single word.
+const wxString kWideLine(L'M', 40);
+
+// Lines for a report of the given number of pages, the last page half full,
+// with a symbol line and a line of 40 characters on page 1.
+wxArrayString ReportOfPages(int pages, int perPage) {
+    wxArrayString lines = NumberedLines(perPage * (pages - 1) + perPage / 2);
+    lines[1] = kWideLine;
+    lines[2] = PL("     \x1b\x1bPL KLV 00012345");
+    return lines;
+}
+
+int CountStrokes(const std::string& svg) {
+    return Count(svg, std::regex("<path style=\"fill:none;[^\"]*stroke:"));
+}
+
+// The paper through GTK's printer context, whose pen starts unset: the
+// preview's page count and breaks, the separator lines and the symbol, 7 pt
+// text (40 characters measure 59.5 mm), and a second print of the same
+// printout still printing every page.
+TEST(PrintedReport, PaperHasThePreviewsPagesLinesAndFontSize) {
+    MessageAnswers answers;
+    const wxPageSetupDialogData setup = A4WithMargins();
+    wxPrintData print;
+    print.SetPaperId(wxPAPER_A4);
+    wxArrayString lines;
+    ROPrintout probe(PL("x"), lines, setup, wxString());
+    int minPage, maxPage, from, to;
+    probe.GetPageInfo(&minPage, &maxPage, &from, &to);
+    const int perColumn = probe.LinesPerColumn();
+    const int perPage = 3 * perColumn;
+
+    for (const int pages : {1, 2, 20}) {
+        SCOPED_TRACE(pages);
+        lines = ReportOfPages(pages, perPage);
+        wxPrintDialogData data(print);
+        auto* preview = new wxPrintPreview(new ROPrintout(PL("x"), lines, setup, PL("ETYKIETA")),
+                                           nullptr, &data);
+        myPreviewFrame* frame = OpenPreviewFrame(nullptr, preview);
+        ASSERT_NE(frame, nullptr);
+        for (const int zoom : {30, 100, 200}) {
+            preview->SetZoom(zoom);
+            ASSERT_TRUE(preview->RenderPage(1));
+            EXPECT_EQ(static_cast<ROPrintout*>(preview->GetPrintout())->LinesPerColumn(),
+                      perColumn)
+                << zoom;
+        }
+        EXPECT_EQ(preview->GetMaxPage(), pages);
+        frame->Close(true);
+        wxYield();
+
+        ROPrintout printout(PL("x"), lines, setup, PL("ETYKIETA"));
+        const std::string pdf = "printed_" + std::to_string(pages) + ".pdf";
+        for (int run = 0; run < 2; ++run) {
+            const FilePrintResult printed = PrintToPdf(printout, print, pdf);
+            ASSERT_TRUE(printed.ok) << run;
+            EXPECT_EQ(printed.pagesDrawn, pages) << run;
+            EXPECT_EQ(PdfPageCount(pdf), pages) << run;
+        }
+        if (pages != 2) continue;
+        const std::string first = PdfPageSvg(pdf, 1);
+        const std::string second = PdfPageSvg(pdf, 2);
+        // Two separators and the symbol's eight strokes on page 1; page 2
+        // holds half a page, one column and a half: one separator.
+        EXPECT_GE(CountStrokes(first), 2 + 8) << first.substr(0, 3000);
+        EXPECT_EQ(CountStrokes(second), 1);
+        const double mm = PdfWordWidthMm(pdf, 1, kWideLine.utf8_string());
+        EXPECT_NEAR(mm, 59.5, 0.3);
+        const std::string text = PdfText(pdf, 1);
+        EXPECT_NE(text.find(wxString::Format(PL("L%05d"), perPage - 1).utf8_string()),
+                  std::string::npos);
+        EXPECT_EQ(text.find(wxString::Format(PL("L%05d"), perPage).utf8_string()),
+                  std::string::npos);
+    }
 }
 
 class UnusablePreview : public wxPrintPreview {

@@ -4,6 +4,7 @@
 #include "core/report_clock.h"
 #include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
+#include "language.h"
 #include "message_recorder.h"
 #include "preview_report.h"
 #include "progress_dlg.h"
@@ -17,11 +18,13 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace {
@@ -115,6 +118,8 @@ protected:
         SetReportNow(&made);
         cwd = wxGetCwd();
         ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
+        // Polish as the program starts: our catalog and the toolkit's.
+        locale.reset(CreateLocale(L"pl_PL"));
         folder = wxFileName::CreateTempFileName(L"kelvorro-shots");
         wxRemoveFile(folder);
         ASSERT_TRUE(wxMkdir(folder));
@@ -141,6 +146,7 @@ protected:
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         wxSetWorkingDirectory(cwd);
         SetReportNow(nullptr);
+        locale.reset();
     }
 
     wxString SaveSample() {
@@ -168,6 +174,7 @@ protected:
         return wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
     }
 
+    std::unique_ptr<wxLocale> locale;
     ShotDialog* dialog = nullptr;
     wxString cwd, folder;
     MessageRecorder messages;

@@ -31,8 +31,11 @@ TEST(SampleCatalog, LoadsAndSuitsTheReaderFactory) {
             EXPECT_EQ(readerProtocol.at(group.first), d.protocol) << where;
             const auto known = groupOfClass.emplace(d.className.utf8_string(), group.first).first;
             EXPECT_EQ(group.first, known->second) << where << ": class in two groups";
-            if (d.Has(FLAG_MULTIMODE)) {
-                EXPECT_NE(WORKMODE_NONE, d.workMode) << where;
+            // Only the readers of "df" and "solvar" learn the device's work
+            // mode; a required mode elsewhere would refuse every report.
+            if (d.workMode != WORKMODE_NONE) {
+                EXPECT_TRUE(group.first == "df" || group.first == "solvar") << where;
+                EXPECT_TRUE(d.Has(FLAG_MULTIMODE)) << where;
             }
             kinds.insert(d.connection.utf8_string());
             const std::string params = d.connectionParams.utf8_string();

@@ -70,7 +70,7 @@ TEST_F(ImageFile, EncipheredRoundTripDrawsAFreshVectorEverySave) {
         ASSERT_EQ(LoadImage(dir.File(name), text, loaded, plain), LOAD_IMAGE_OK);
         EXPECT_EQ(plain, 0);
         EXPECT_EQ(Bytes(loaded), image);
-        EXPECT_EQ(text, header + L"\n");  // every line comes back ending in "\n"
+        EXPECT_EQ(text, header);  // the header as it was saved
     }
     const std::string hdr = (header + L"\r\n").utf8_string();
     EXPECT_EQ(ReadBytes(dir.File(L"A1.hdr")), std::vector<uint8_t>(hdr.begin(), hdr.end()));
@@ -118,12 +118,12 @@ TEST_F(ImageFile, OverwriteZeroNeverTouchesAnExistingFile) {
     FMBlob loaded;
     int plain = 0;
     ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
-    EXPECT_EQ(text, L"first\n");
+    EXPECT_EQ(text, L"first");
 
     EXPECT_EQ(SaveImage(dir.path(), L"N", 1, other, L"second", L"c"), SAVE_IMAGE_OK);
     ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(loaded.size(), 0x40000u);
-    EXPECT_EQ(text, L"second\n");
+    EXPECT_EQ(text, L"second");
 
     // The no-clobber rule also holds inside the writer, after its own check.
     const char data[] = "new";
@@ -212,12 +212,15 @@ TEST_F(ImageFile, HeaderFileEncodings) {
         const char* text;  // UTF-8
     };
     const Case cases[] = {
-        {"two lines, no final line end", {'A', '\r', '\n', 'B'}, "A\nB\n"},
-        {"LF and an empty line", {'A', '\n', '\n', 'B', '\n'}, "A\n\nB\n"},
-        {"UTF-8", {0xC5, 0x81, 'x'}, "Łx\n"},
-        {"windows-1250", {0xA3, 'x'}, "Łx\n"},
-        {"UTF-8 BOM", {0xEF, 0xBB, 0xBF, 'q'}, "q\n"},
-        {"UTF-16LE BOM", {0xFF, 0xFE, 0x41, 0x01, 'a', 0}, "Ła\n"},
+        // The line end closing the file is no part of the text.
+        {"two lines, no final line end", {'A', '\r', '\n', 'B'}, "A\nB"},
+        {"LF and an empty line", {'A', '\n', '\n', 'B', '\n'}, "A\n\nB"},
+        {"an empty last line", {'A', '\r', '\n', '\r', '\n'}, "A\n"},
+        {"UTF-8", {0xC5, 0x81, 'x'}, "Łx"},
+        {"windows-1250", {0xA3, 'x', '\r', '\n'}, "Łx"},
+        {"UTF-8 BOM", {0xEF, 0xBB, 0xBF, 'q'}, "q"},
+        {"UTF-16LE BOM", {0xFF, 0xFE, 0x41, 0x01, 'a', 0}, "Ła"},
+        {"one empty line", {'\r', '\n'}, ""},
         {"empty file", {}, ""},
     };
     for (const Case& c : cases) {

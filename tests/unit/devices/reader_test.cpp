@@ -105,6 +105,23 @@ TEST(CreateDevice, DriverLibrariesOnlyForDeviceReadsAndOncePerProcess) {
     SetDriverLibraryLoader(nullptr);
 }
 
+// A missing library is named by the file this system loads.
+TEST(DriverLibraryFailure, NamesTheSharedObject) {
+    const struct {
+        DriverLibrary library;
+        const char* file;
+    } cases[] = {{DriverLibrary::Kelvcs, "libkelvcs.so"},
+                 {DriverLibrary::Kelvor, "libkelvor.so"},
+                 {DriverLibrary::SolvarService, "libSolvarServiceLibrary.so"}};
+    for (const auto& c : cases) {
+        const wxString text = DriverLibraryFailureText(c.library);
+        EXPECT_EQ(text, wxString::FromUTF8("Błąd krytyczny ładowania biblioteki ") +
+                            wxString::FromUTF8(c.file) +
+                            wxString::FromUTF8(", aplikacja nie może kontynuować pracy"));
+        EXPECT_FALSE(text.Contains(wxString::FromAscii(".dll")));
+    }
+}
+
 TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
     TempFolder dir;
     const CatalogMap catalog = Catalog();
@@ -136,7 +153,7 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
         EXPECT_EQ(reader->GetFiscalisationDate().FormatDate(), L"2016-01-02") << c.cls;
         EXPECT_EQ(reader->GetWorkMode(), c.workMode) << c.cls;
         EXPECT_EQ(reader->HasSettlementReport(), c.settlement) << c.cls;
-        EXPECT_EQ(reader->HeaderText(), L"FIRMA\nADRES\n") << c.cls;
+        EXPECT_EQ(reader->HeaderText(), L"FIRMA\nADRES") << c.cls;
     }
 }
 

@@ -148,13 +148,16 @@ TEST(DailyReportDecoding, LinkedReportsGiveTheSalesOfTheirDay) {
         const char* name;
         uint16_t link;
         bool ok;
+        int64_t sales, invoiceSales;  // slot A and slot B after decoding
     };
+    // A report linked to itself gives differences of zero, as a peer
+    // printing from the same memory does.
     const Case cases[] = {
-        {"earlier daily report", static_cast<uint16_t>(firstEntry), true},
-        {"0xFFFF", 0xFFFF, false},
-        {"entry not in the index", 40, false},
-        {"entry that is no daily report", static_cast<uint16_t>(resetEntry), false},
-        {"itself", static_cast<uint16_t>(secondEntry + 1), false},
+        {"earlier daily report", static_cast<uint16_t>(firstEntry), true, 15050, 300},
+        {"0xFFFF", 0xFFFF, false, 25050, 800},
+        {"entry not in the index", 40, false, 25050, 800},
+        {"entry that is no daily report", static_cast<uint16_t>(resetEntry), false, 25050, 800},
+        {"itself", static_cast<uint16_t>(secondEntry + 1), true, 0, 0},
     };
     for (const Case& c : cases) {
         FmImageBuilder img = b;
@@ -168,9 +171,9 @@ TEST(DailyReportDecoding, LinkedReportsGiveTheSalesOfTheirDay) {
         DailyReportRecord r;
         EXPECT_EQ(fm.DecodeDailyReport(offset, r), c.ok) << c.name;
         Bcd12 want;
-        Cents12(want, c.ok ? 15050 : 25050);
+        Cents12(want, c.sales);
         EXPECT_EQ(std::memcmp(r.sales[0], want, 12), 0) << c.name;
-        Cents12(want, c.ok ? 300 : 800);
+        Cents12(want, c.invoiceSales);
         EXPECT_EQ(std::memcmp(r.invoiceSales[1], want, 12), 0) << c.name;
         // Only the per-slot sales are differences.
         EXPECT_EQ(std::memcmp(r.grandTotal, second.grandTotal, 12), 0) << c.name;

@@ -56,6 +56,24 @@ TEST(PrinterLayout, RamResetPlacement) {
     EXPECT_GT(tail.Find(W8("ZEROWANIE RAM  Z"), true), 0);
 }
 
+// The symbol takes the place of "PL" beside the number: ESC ESC after the
+// centring spaces, in both layouts.
+TEST(PrinterLayout, SettlementFooterSymbolStandsBesideTheNumber) {
+    for (uint32_t flags : {uint32_t{FLAG_DATA_STARTSTOP}, uint32_t{0}}) {
+        ReportParams p;
+        p.numberFrom = 1;
+        p.numberTo = 4;
+        p.options = ReportParams::kOptionDetailed;
+        p.settlement = 1;
+        const ReportRun run = RunReport(RichMemory(flags | FLAG_ID_SET2), p);
+        ASSERT_TRUE(run.message.empty()) << flags;
+        const wxString centred = CentreLine(W8("PL KLV 00012345"));
+        const size_t indent = centred.find(L'P');
+        EXPECT_GE(run.Find(centred.Left(indent) + kEscEsc + centred.Mid(indent)), 0) << flags;
+        EXPECT_EQ(-1, run.Find(kEscEsc + centred)) << flags;
+    }
+}
+
 TEST(PrinterLayout, SettlementWithExtendedHeader) {
     ReportParams p;
     p.numberFrom = 1;
@@ -75,7 +93,6 @@ TEST(PrinterLayout, SettlementWithExtendedHeader) {
     EXPECT_LT(readOnly, title);
     EXPECT_LT(closure, title);
     EXPECT_GE(run.Find(W8("ŁĄCZNY RAPORT OKRESOWY ROZLICZENIOWY"), true), 0);
-    EXPECT_GE(run.Find(kEscEsc + CentreLine(W8("PL KLV 00012345"))), 0);
 }
 
 TEST(PrinterLayout, EmergencyClosure) {

@@ -58,7 +58,7 @@ TEST_F(DevKapraTest, SavedFileGivesTheSameReport) {
 
     DevKapra loaded(KapraDescriptor(), 1);
     ASSERT_EQ(loaded.LoadData(dir.File(L"ABC 12345678.fm")), 0);
-    EXPECT_EQ(loaded.HeaderText(), L"&cSKLEP\n&cUL. 1\n");
+    EXPECT_EQ(loaded.HeaderText(), L"&cSKLEP\n&cUL. 1");
     wxArrayString a, b;
     ReportParams pa = Detailed(1, 6), pb = Detailed(1, 6);
     ASSERT_EQ(source.MakeReport(a, pa), 0);

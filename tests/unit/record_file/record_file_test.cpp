@@ -82,7 +82,7 @@ TEST(RecordFile, RoundTripKeepsEveryValue) {
     const Loaded l = Load(dir.File(L"ABC 12345678.fm"));
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
     EXPECT_EQ(l.unique, unique);
-    EXPECT_EQ(l.header, header + L"\n");
+    EXPECT_EQ(l.header, header);
     ASSERT_EQ(l.records.size(), list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const FiscalRecord &a = list[i], &b = l.records[i];
@@ -253,6 +253,6 @@ TEST(RecordFile, CommittedSampleIsCurrent) {
     EXPECT_EQ(ReadText(path), RecordFileText(kSampleCashUnique, SampleCashRecords(), L"KapraEJ"));
     const Loaded l = Load(path);
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
-    EXPECT_EQ(l.header, header + L"\n");
+    EXPECT_EQ(l.header, header);
 }
 }  // namespace

@@ -39,6 +39,15 @@ TEST(WorkMode, MismatchMessage) {
                   "tryb pracy urządzenia : Standardowy odczytany tryb: Wolnocłowy. Dane zostały "
                   "zapisane, proszę wybrać poprawne urządzenie i wczytać dane fiskalne z pliku."),
               WorkModeMismatch(Expecting(FLAG_MULTIMODE, WORKMODE_STANDARD), 2, false));
+
+    // A mode the device did not tell, or one without a name, never reads as
+    // the expected one.
+    for (const int actual : {int{WORKMODE_NONE}, 4, 6}) {
+        const wxString text = WorkModeMismatch(Expecting(FLAG_MULTIMODE, WORKMODE_STANDARD), actual, true);
+        EXPECT_NE(text.find(wxString::Format(wxString::FromUTF8("odczytany tryb: nieznany (%d). "), actual)),
+                  wxString::npos)
+            << text;
+    }
 }
 
 TEST(WorkMode, DocumentLabel) {
