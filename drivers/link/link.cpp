@@ -1,17 +1,26 @@
 #include "link.h"
 
+#include <termios.h>
+
 #include <chrono>
 
 #include "klv_common.h"
 
 namespace klv {
+namespace {
+
+constexpr int kConnectSliceMs = 50;
+constexpr int kFlowResumeMs = 1000;
+
+}  // namespace
 
 Link::Link() = default;
 
 Link::~Link() { Stop(); }
 
 std::unique_ptr<Link> Link::ConnectTcp(const std::string& host, const std::string& port,
-                                       int timeoutMs, int& error) {
+                                       int timeoutMs, int& error,
+                                       const std::function<bool()>& stop) {
     std::unique_ptr<Link> link(new Link());
     asio::error_code ec;
     asio::ip::tcp::resolver resolver(link->io);
@@ -26,7 +35,10 @@ std::unique_ptr<Link> Link::ConnectTcp(const std::string& host, const std::strin
                         [&](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
                             connectResult = e;
                         });
-    link->io.run_for(std::chrono::milliseconds(timeoutMs));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (connectResult == asio::error::would_block && std::chrono::steady_clock::now() < until &&
+           !(stop && stop()))
+        link->io.run_for(std::chrono::milliseconds(kConnectSliceMs));
     if (connectResult) {
         error = KLV_E_CONNECT;
         return nullptr;
@@ -55,6 +67,7 @@ std::unique_ptr<Link> Link::OpenSerial(const std::string& path, const SerialSett
         return nullptr;
     }
     link->escapeFlow = settings.flow == 'S';
+    if (link->escapeFlow) link->flowTimer = std::make_unique<asio::steady_timer>(link->io);
     return link;
 }
 
@@ -98,12 +111,17 @@ void Link::ReadMore() {
             return;
         }
         if (escapeFlow) n = unescaper.Apply(readBuffer, n);
+        if (handlers.onData) handlers.onData();
         decoder.Feed(readBuffer, n);
         Frame frame;
         bool seqKnown = false;
         for (;;) {
             const FrameDecoder::Result r = decoder.Next(frame, seqKnown);
             if (r == FrameDecoder::Result::None) break;
+            if (r == FrameDecoder::Result::Damaged) {
+                if (handlers.onDamaged) handlers.onDamaged(frame.seq);
+                continue;
+            }
             handlers.onFrame(frame, r == FrameDecoder::Result::Good, seqKnown);
         }
         ReadMore();
@@ -122,12 +140,29 @@ void Link::WriteNext() {
         }
         if (failed) return;  // the link went down while this write was on its way
         writes.pop_front();
+        ++writesDone;
         if (!writes.empty()) WriteNext();
     };
+    if (flowTimer && !flowWatching) WatchFlow();
     if (tcp)
         asio::async_write(*tcp, asio::buffer(writes.front()), onWritten);
     else
         asio::async_write(*serial, asio::buffer(writes.front()), onWritten);
+}
+
+void Link::WatchFlow() {
+    flowWatching = true;
+    writesAtLastLook = writesDone;
+    flowTimer->expires_after(std::chrono::milliseconds(kFlowResumeMs));
+    flowTimer->async_wait([this](const asio::error_code& ec) {
+        if (ec || failed || writes.empty()) {
+            flowWatching = false;
+            return;
+        }
+        // Restarting output that was not stopped does nothing.
+        if (writesDone == writesAtLastLook) ::tcflow(serial->native_handle(), TCOON);
+        WatchFlow();
+    });
 }
 
 }  // namespace klv
