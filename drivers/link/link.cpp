@@ -10,7 +10,7 @@ namespace klv {
 namespace {
 
 constexpr int kConnectSliceMs = 50;
-constexpr int kFlowResumeMs = 1000;
+constexpr int kFlowResumeMs = 250;
 
 }  // namespace
 
@@ -73,7 +73,10 @@ std::unique_ptr<Link> Link::OpenSerial(const std::string& path, const SerialSett
 
 void Link::Start(Handlers h) {
     handlers = std::move(h);
-    asio::post(io, [this] { ReadMore(); });
+    asio::post(io, [this] {
+        ReadMore();
+        if (flowTimer) WatchFlow();
+    });
     thread = std::thread([this] {
         auto guard = asio::make_work_guard(io);
         io.run();
@@ -110,6 +113,7 @@ void Link::ReadMore() {
             if (ec != asio::error::operation_aborted) Fail();
             return;
         }
+        ++reads;
         if (escapeFlow) n = unescaper.Apply(readBuffer, n);
         if (handlers.onData) handlers.onData();
         decoder.Feed(readBuffer, n);
@@ -140,10 +144,8 @@ void Link::WriteNext() {
         }
         if (failed) return;  // the link went down while this write was on its way
         writes.pop_front();
-        ++writesDone;
         if (!writes.empty()) WriteNext();
     };
-    if (flowTimer && !flowWatching) WatchFlow();
     if (tcp)
         asio::async_write(*tcp, asio::buffer(writes.front()), onWritten);
     else
@@ -151,18 +153,25 @@ void Link::WriteNext() {
 }
 
 void Link::WatchFlow() {
-    flowWatching = true;
-    writesAtLastLook = writesDone;
+    readsAtLastLook = reads;
     flowTimer->expires_after(std::chrono::milliseconds(kFlowResumeMs));
     flowTimer->async_wait([this](const asio::error_code& ec) {
-        if (ec || failed || writes.empty()) {
-            flowWatching = false;
-            return;
-        }
-        // Restarting output that was not stopped does nothing.
-        if (writesDone == writesAtLastLook) ::tcflow(serial->native_handle(), TCOON);
+        if (ec || failed) return;
+        if (reads == readsAtLastLook && !writes.empty()) RestartOutput();
         WatchFlow();
     });
+}
+
+void Link::RestartOutput() {
+    // The kernel restarts output stopped by a received XOFF when XON/XOFF
+    // is switched off (TCOON undoes only its own TCOOFF); then it goes on.
+    const int fd = serial->native_handle();
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0 || !(t.c_iflag & IXON)) return;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(fd, TCSANOW, &t);
+    t.c_iflag |= IXON;
+    ::tcsetattr(fd, TCSANOW, &t);
 }
 
 }  // namespace klv

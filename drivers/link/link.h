@@ -53,6 +53,7 @@ private:
     void WriteNext();
     void Fail();
     void WatchFlow();
+    void RestartOutput();
 
     asio::io_context io;
     std::unique_ptr<asio::ip::tcp::socket> tcp;
@@ -64,12 +65,11 @@ private:
     uint8_t readBuffer[4096];
     bool escapeFlow = false;  // XON/XOFF line: see flow_escape.h
     FlowUnescaper unescaper;
-    // A stray XOFF without its XON would stop our output for good: a write
-    // that makes no progress for a while resumes the output itself.
+    // A stray XOFF without its XON would stop our output for good: a line
+    // silent for a while gets its output restarted.
     std::unique_ptr<asio::steady_timer> flowTimer;
-    uint64_t writesDone = 0;
-    uint64_t writesAtLastLook = 0;
-    bool flowWatching = false;
+    uint64_t reads = 0;
+    uint64_t readsAtLastLook = 0;
     bool failed = false;
 };
 
