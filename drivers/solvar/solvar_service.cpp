@@ -87,7 +87,9 @@ int OpenLocked(Port& p) {
     int error = KLV_OK;
     p.session = Session::Open(std::move(c), error);
     if (p.session) return 0;
-    return error == KLV_E_CANCELLED ? SOLVAR_E_CANCELLED : SOLVAR_E_OPEN;
+    if (error == KLV_E_CANCELLED) return SOLVAR_E_CANCELLED;
+    // Opened, but no device answered the hello: the caller says so.
+    return error == KLV_E_CONNECT ? SOLVAR_E_OPEN : SOLVAR_E_TIMEOUT;
 }
 
 // Sends `name` with `values`; 0 with the answer values, or the library's or

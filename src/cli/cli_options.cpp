@@ -18,7 +18,9 @@ const char* CliUsage() {
            "--numbers means up to the last daily report. Without --out the report goes to\n"
            "standard output as UTF-8.\n"
            "read saves the data file named by the unique number into DIR (default: the\n"
-           "working directory) and prints the unique number and the saved path; Ctrl-C\n"
+           "working directory, made when missing) and prints the unique number and the\n"
+           "saved path; a save that fails after the read goes to a new folder in the\n"
+           "user's data folder or the temporary folder, whose path is printed; Ctrl-C\n"
            "cancels; damaged cash-register records are accepted only with --accept-damaged.\n"
            "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage.\n";
 }

@@ -25,6 +25,7 @@ enum ReaderResult : int {
     READER_NOT_READY = -2,
     READER_LINK_LOST = -3,
     READER_CANCELLED = -4,      // "Przerwano na życzenie użytkownika."
+    READER_REFUSED = -5,        // the caller's unique-number check said no; its text
     READER_REPORT_FAILED = -9,
 };
 
@@ -42,6 +43,9 @@ public:
     // thread), so it reaches a library call the worker is blocked in; at once
     // when the cancel came first. An empty hook clears it.
     virtual void SetCancelHook(std::function<void()> hook) = 0;
+    // The unique number is known, before the bulk of the read: the caller's
+    // check runs; false, with the read failed, when it refuses.
+    virtual bool Identified(const wxString& unique) = 0;
 
 protected:
     ~WorkerContext() = default;
@@ -80,6 +84,11 @@ public:
     // says why (for instance no data in the period) and lines are unchanged.
     virtual int MakeReport(wxArrayString& lines, ReportParams& params) = 0;
 
+    // Run on the worker once the unique number is known; a non-empty answer
+    // stops the read with READER_REFUSED and that text (an existing file, say).
+    using UniqueCheck = std::function<wxString(const wxString& unique)>;
+    void SetUniqueCheck(UniqueCheck check) { uniqueCheck = std::move(check); }
+
     const DeviceDescriptor& CatalogDescriptor() const { return catalogDescriptor; }
     const wxString& HeaderText() const { return headerText; }
     void SetHeaderText(const wxString& text) { headerText = text; }
@@ -102,6 +111,7 @@ protected:
     bool Failed() const override { return errorCode != READER_OK; }
     void SetProgress(int percent) override { progress.store(percent); }
     void SetCancelHook(std::function<void()> hook) override;
+    bool Identified(const wxString& unique) override;
 
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;
@@ -119,6 +129,7 @@ private:
 
     std::mutex cancelHookMutex;
     std::function<void()> cancelHook;
+    UniqueCheck uniqueCheck;
     std::atomic<bool> running{false};
     bool readStarted = false;
 };
