@@ -1,0 +1,220 @@
+// At least 100 reads, each by one of the four readers over TCP or a pty,
+// each through a random mix of damaged and lost frames, garbage, busy
+// answers, dropped links, device resets and a noisy line. Every read must end
+// 0 with exactly the device's data (read, saved and loaded back) or non-zero
+// with a message; a watchdog bounds each read. The seed is printed;
+// KELVORRO_SOAK_SEED repeats a run.
+#include "read_fixture.h"
+
+#include "devices/dev_kapra.h"
+#include "devices/record_file.h"
+
+#include "support/record_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kReads = 100;
+constexpr auto kWatchdog = std::chrono::seconds(60);
+constexpr auto kBudget = std::chrono::seconds(300);
+
+// Cancels a read that runs past the watchdog and notes it as a hang.
+class WatchdogMonitor : public ReadMonitor {
+public:
+    bool hung = false;
+    void Follow(ReadWatch& watch) override {
+        const auto start = Clock::now();
+        while (watch.Running()) {
+            if (!hung && Clock::now() - start > kWatchdog) {
+                hung = true;
+                watch.RequestCancel();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    bool Confirm(const wxString&) override { return false; }
+};
+
+bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
+    auto same = [](const FiscalRecord& x, const FiscalRecord& y) {
+        if (x.MEMIDX != y.MEMIDX || x.TYPE != y.TYPE || !(x.DATE == y.DATE) || x.FIELDS.size() != y.FIELDS.size())
+            return false;
+        for (size_t i = 0; i < x.FIELDS.size(); ++i) {
+            const RecordField& f = x.FIELDS[i];
+            const RecordField& g = y.FIELDS[i];
+            if (f.TYPE != g.TYPE || f.IVALUE != g.IVALUE || f.SVALUE != g.SVALUE) return false;
+        }
+        return true;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+struct Reader {
+    const char* className;
+    int32_t protocol;
+    std::vector<std::string> options;
+    std::string blockKey;  // fault key of a block or record request, without the address
+    uint32_t keyStep;      // between two keys
+};
+
+const Reader kReaders[] = {
+    {"zentoev", PROTO_KELVOR, {}, "!peekmem", 256},
+    {"vixej", PROTO_CASH, {"--model", "9"}, "5000", 256},
+    {"solvaro", PROTO_SOLVAR, {}, "svcrdmem", 256},
+    {"Kapra", PROTO_CASH, {}, "405", 1},
+};
+
+class Soak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuiltLibraries();
+        memory = SampleMemory();
+        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+        records = SampleCashRecords();
+        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, records,
+                                 wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
+                  0);
+        recordFile = dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
+    }
+
+    // A random mix of faults, each present about one time in three.
+    std::vector<std::string> Faults(std::mt19937& rng, const Reader& r, uint32_t keys) {
+        std::vector<std::string> f;
+        auto chance = [&] { return rng() % 3 == 0; };
+        auto pick = [&](int lo, int hi) { return std::to_string(lo + static_cast<int>(rng() % (hi - lo + 1))); };
+        if (chance()) f.insert(f.end(), {"--corrupt-every", pick(5, 60)});
+        if (chance()) f.insert(f.end(), {"--drop-every", pick(20, 120)});
+        if (chance()) f.insert(f.end(), {"--garbage-every", pick(3, 40)});
+        if (chance())
+            f.insert(f.end(), {"--fail", r.blockKey + "@" + std::to_string((rng() % keys) * r.keyStep) + ":" + pick(1, 4)});
+        if (chance()) f.insert(f.end(), {"--close-after", pick(50, 1500)});
+        if (chance()) f.insert(f.end(), {"--reset-after", pick(50, 1500), "--reset-pause", pick(100, 600)});
+        if (chance()) f.insert(f.end(), {"--noise", pick(20000, 200000), "--seed", pick(1, 1000000)});
+        return f;
+    }
+
+    TempDir dir;
+    std::vector<uint8_t> memory;
+    FiscalRecordList records;
+    std::string recordFile;
+};
+
+}  // namespace
+
+TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    const char* given = std::getenv("KELVORRO_SOAK_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
+    std::cout << "soak seed: " << seed << " (KELVORRO_SOAK_SEED=" << seed << " repeats this run)" << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    int done = 0, good = 0, failed = 0, hangs = 0, wrong = 0, serialReads = 0;
+    int perReader[4] = {};
+    const auto start = Clock::now();
+    for (; done < kReads && Clock::now() - start < kBudget; ++done) {
+        const int which = static_cast<int>(rng() % 4);
+        const Reader& r = kReaders[which];
+        const bool serial = rng() % 2 == 0;
+        const bool cash = r.protocol == PROTO_CASH && std::string(r.className) == "Kapra";
+        const uint32_t keys = cash ? static_cast<uint32_t>(records.size()) : static_cast<uint32_t>(memory.size() / 256);
+        std::vector<std::string> args = r.options;
+        const std::vector<std::string> faults = Faults(rng, r, keys);
+        args.insert(args.end(), faults.begin(), faults.end());
+        if (cash)
+            args.insert(args.end(), {"--records", recordFile});
+        else
+            args.insert(args.end(), {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"});
+        std::unique_ptr<PtyPair> pty;
+        std::unique_ptr<ComMapping> com;
+        if (serial) {
+            pty = std::make_unique<PtyPair>(dir);
+            ASSERT_TRUE(pty->Ready());
+            com = std::make_unique<ComMapping>("COM6", pty->Host());
+            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
+        } else {
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+        }
+        EmulatorProcess emu(args);
+        ASSERT_TRUE(emu.Ready());
+        DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, "COM6,115200,8,N,1,N,")
+                                    : TcpDevice(r.className, r.protocol, emu.Port());
+        if (r.protocol == PROTO_SOLVAR) {
+            d.expectedName = L"SOLVAR HD";
+            if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + emu.Port() + ",115200,8,N,1,N");
+        }
+        std::string what = std::string(r.className) + (serial ? " pty" : " tcp");
+        for (const std::string& a : faults) what += " " + a;
+        SCOPED_TRACE(what);
+
+        std::unique_ptr<BaseDevice> reader;
+        if (cash)
+            reader = std::make_unique<DevKapra>(d, 0);
+        else if (r.protocol == PROTO_KELVOR)
+            reader = std::make_unique<DevZentoEV>(d, 0);
+        else if (r.protocol == PROTO_SOLVAR)
+            reader = std::make_unique<DevSolvarO>(d, 0);
+        else
+            reader = std::make_unique<DevVixEJ>(d, 0);
+        WatchdogMonitor monitor;
+        const int code = reader->ReadDevice(monitor, d);
+        ++perReader[which];
+        serialReads += serial ? 1 : 0;
+        if (monitor.hung) {
+            ++hangs;
+            ADD_FAILURE() << "the read outlived its watchdog";
+            continue;
+        }
+        if (code != 0) {
+            ++failed;
+            EXPECT_FALSE(reader->GetErrorText().empty()) << code;
+            continue;
+        }
+        // Read, saved and loaded back: the device's data each time.
+        TempDir saved;
+        ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0) << reader->GetErrorText();
+        bool same = false;
+        if (cash) {
+            DevKapra loaded(d, 1);
+            same = SameRecords(static_cast<DevKapra&>(*reader).Records(), records) &&
+                   loaded.LoadData(wxString::FromUTF8(saved.File(wxString(kSampleCashUnique).utf8_string() + ".fm"))) == 0 &&
+                   SameRecords(loaded.Records(), records);
+        } else {
+            std::unique_ptr<PrinterDevice> loaded;
+            if (r.protocol == PROTO_KELVOR)
+                loaded = std::make_unique<DevZentoEV>(d, 1);
+            else if (r.protocol == PROTO_SOLVAR)
+                loaded = std::make_unique<DevSolvarO>(d, 1);
+            else
+                loaded = std::make_unique<DevVixEJ>(d, 1);
+            same = ImageBytes(static_cast<PrinterDevice&>(*reader)) == memory &&
+                   loaded->LoadData(wxString::FromUTF8(saved.File(kSampleUnique) + ".fm")) == 0 &&
+                   ImageBytes(*loaded) == memory;
+        }
+        if (same) {
+            ++good;
+        } else {
+            ++wrong;
+            ADD_FAILURE() << "a read that ended 0 holds other data than the device";
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::cout << "soak: " << done << " reads in " << seconds << " s (zentoev " << perReader[0] << ", vixej "
+              << perReader[1] << ", solvaro " << perReader[2] << ", Kapra " << perReader[3] << "; " << serialReads
+              << " over a pty): " << good << " with the device's data, " << failed << " ended with a message, "
+              << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
+    EXPECT_GE(done, kReads) << "the budget ran out";
+    EXPECT_EQ(hangs, 0);
+    EXPECT_EQ(wrong, 0);
+}
