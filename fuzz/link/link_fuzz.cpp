@@ -13,6 +13,11 @@
 #include "frame.h"
 #include "kelvor.h"
 
+// libkelvor's entry points, built into this program.
+#define KELVOR_BUILT_IN(ret, name, params) extern "C" ret name params;
+KELVOR_ENTRY_POINTS(KELVOR_BUILT_IN)
+#undef KELVOR_BUILT_IN
+
 namespace {
 
 struct Device {
