@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <random>
 
 #include "klv_common.h"
 
@@ -59,6 +60,13 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
                  [this, gen] { OnClosed(gen); }});
     Frame hello;
     hello.type = FrameType::Hello;
+    // Answers still on a line from before come ahead of the answer to this
+    // hello; its own number tells them apart.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        helloSeq = static_cast<uint32_t>(std::random_device()());
+        hello.seq = helloSeq;
+    }
     std::vector<uint8_t> bytes;
     EncodeFrame(hello, bytes);
     std::unique_lock<std::mutex> lock(mutex);
@@ -98,12 +106,12 @@ void Session::OnData(uint64_t gen) {
 void Session::OnFrame(uint64_t gen, const Frame& f, bool parsed, bool seqKnown) {
     std::lock_guard<std::mutex> lock(mutex);
     if (gen != generation) return;
-    if (f.type == FrameType::HelloAnswer && parsed) {
+    if (f.type == FrameType::HelloAnswer && parsed && f.seq == helloSeq) {
         helloFrom = gen;
         changed.notify_all();
         return;
     }
-    if (f.type != FrameType::Answer || !seqKnown) return;
+    if (f.type != FrameType::Answer || !seqKnown || helloFrom != gen) return;
     const auto it = inFlight.find(f.seq);
     if (it == inFlight.end()) return;  // late answer to a request given up on, or a repeat
     Request* r = it->second;

@@ -111,6 +111,7 @@ private:
     uint32_t nextSeq = 1;
     uint64_t generation = 0;   // of the current link
     uint64_t helloFrom = 0;    // generation whose hello was answered
+    uint32_t helloSeq = 0;
     uint64_t closedFrom = 0;   // generation whose link was lost
     uint64_t sends = 0;
     bool down = false;         // the link was lost and is being brought back

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReads = 100;
+constexpr int kLanes = 3;
 constexpr auto kWatchdog = std::chrono::seconds(60);
 constexpr auto kBudget = std::chrono::seconds(300);
 
@@ -68,11 +70,12 @@ struct Reader {
     uint32_t keyStep;      // between two keys
 };
 
+// The service library's reader last: only one lane may use it.
 const Reader kReaders[] = {
     {"zentoev", PROTO_KELVOR, {}, "!peekmem", 256},
     {"vixej", PROTO_CASH, {"--model", "9"}, "5000", 256},
-    {"solvaro", PROTO_SOLVAR, {}, "svcrdmem", 256},
     {"Kapra", PROTO_CASH, {}, "405", 1},
+    {"solvaro", PROTO_SOLVAR, {}, "svcrdmem", 256},
 };
 
 class Soak : public ::testing::Test {
@@ -99,15 +102,92 @@ protected:
         if (chance())
             f.insert(f.end(), {"--fail", r.blockKey + "@" + std::to_string((rng() % keys) * r.keyStep) + ":" + pick(1, 4)});
         if (chance()) f.insert(f.end(), {"--close-after", pick(50, 1500)});
-        if (chance()) f.insert(f.end(), {"--reset-after", pick(50, 1500), "--reset-pause", pick(100, 600)});
+        if (chance()) f.insert(f.end(), {"--reset-after", pick(50, 1500), "--reset-pause", pick(100, 400)});
         if (chance()) f.insert(f.end(), {"--noise", pick(20000, 200000), "--seed", pick(1, 1000000)});
         return f;
+    }
+
+    // One read by a reader picked from the first `readers`, over TCP or the
+    // lane's pty, through random faults; counts its outcome.
+    void ReadOnce(std::mt19937& rng, int readers, const PtyPair& pty, const char* com) {
+        const int which = static_cast<int>(rng() % static_cast<unsigned>(readers));
+        const Reader& r = kReaders[which];
+        const bool serial = rng() % 2 == 0;
+        const bool cash = which == 2;
+        const uint32_t keys = cash ? static_cast<uint32_t>(records.size()) : static_cast<uint32_t>(memory.size() / 256);
+        std::vector<std::string> args = r.options;
+        const std::vector<std::string> faults = Faults(rng, r, keys);
+        args.insert(args.end(), faults.begin(), faults.end());
+        if (cash)
+            args.insert(args.end(), {"--records", recordFile});
+        else
+            args.insert(args.end(), {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"});
+        if (serial)
+            args.insert(args.end(), {"--serial", pty.Device(), "--speed", "115200"});
+        else
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+        EmulatorProcess emu(args);
+        ASSERT_TRUE(emu.Ready());
+        const std::string params = std::string(com) + ",115200,8,N,1,N,";
+        DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, params.c_str())
+                                    : TcpDevice(r.className, r.protocol, emu.Port());
+        if (r.protocol == PROTO_SOLVAR) {
+            d.expectedName = L"SOLVAR HD";
+            if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + emu.Port() + ",115200,8,N,1,N");
+        }
+        std::string what = std::string(r.className) + (serial ? " pty" : " tcp");
+        for (const std::string& a : faults) what += " " + a;
+        SCOPED_TRACE(what);
+
+        std::unique_ptr<BaseDevice> reader = MakeReader(d, which, 0);
+        WatchdogMonitor monitor;
+        const int code = reader->ReadDevice(monitor, d);
+        ++done;
+        ++perReader[which];
+        if (serial) ++serialReads;
+        if (monitor.hung) {
+            ++hangs;
+            ADD_FAILURE() << "the read outlived its watchdog";
+            return;
+        }
+        if (code != 0) {
+            ++failed;
+            EXPECT_FALSE(reader->GetErrorText().empty()) << code;
+            return;
+        }
+        // Read, saved and loaded back: the device's data each time.
+        TempDir saved;
+        ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0) << reader->GetErrorText();
+        const std::string file = saved.File(cash ? wxString(kSampleCashUnique).utf8_string() : kSampleUnique) + ".fm";
+        std::unique_ptr<BaseDevice> loaded = MakeReader(d, which, 1);
+        const bool loadedWell = loaded->LoadData(wxString::FromUTF8(file)) == 0;
+        const bool same = cash ? SameRecords(static_cast<DevKapra&>(*reader).Records(), records) && loadedWell &&
+                                     SameRecords(static_cast<DevKapra&>(*loaded).Records(), records)
+                               : ImageBytes(static_cast<PrinterDevice&>(*reader)) == memory && loadedWell &&
+                                     ImageBytes(static_cast<PrinterDevice&>(*loaded)) == memory;
+        if (same) {
+            ++good;
+        } else {
+            ++wrong;
+            ADD_FAILURE() << "a read that ended 0 holds other data than the device";
+        }
+    }
+
+    static std::unique_ptr<BaseDevice> MakeReader(const DeviceDescriptor& d, int which, int fromFile) {
+        switch (which) {
+            case 0: return std::make_unique<DevZentoEV>(d, fromFile);
+            case 1: return std::make_unique<DevVixEJ>(d, fromFile);
+            case 2: return std::make_unique<DevKapra>(d, fromFile);
+            default: return std::make_unique<DevSolvarO>(d, fromFile);
+        }
     }
 
     TempDir dir;
     std::vector<uint8_t> memory;
     FiscalRecordList records;
     std::string recordFile;
+    std::atomic<int> done{0}, good{0}, failed{0}, hangs{0}, wrong{0}, serialReads{0};
+    std::atomic<int> perReader[4] = {};
 };
 
 }  // namespace
@@ -118,103 +198,35 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device()();
     std::cout << "soak seed: " << seed << " (KELVORRO_SOAK_SEED=" << seed << " repeats this run)" << std::endl;
     RecordProperty("seed", std::to_string(seed));
-    std::mt19937 rng(seed);
 
-    int done = 0, good = 0, failed = 0, hangs = 0, wrong = 0, serialReads = 0;
-    int perReader[4] = {};
-    const auto start = Clock::now();
-    for (; done < kReads && Clock::now() - start < kBudget; ++done) {
-        const int which = static_cast<int>(rng() % 4);
-        const Reader& r = kReaders[which];
-        const bool serial = rng() % 2 == 0;
-        const bool cash = r.protocol == PROTO_CASH && std::string(r.className) == "Kapra";
-        const uint32_t keys = cash ? static_cast<uint32_t>(records.size()) : static_cast<uint32_t>(memory.size() / 256);
-        std::vector<std::string> args = r.options;
-        const std::vector<std::string> faults = Faults(rng, r, keys);
-        args.insert(args.end(), faults.begin(), faults.end());
-        if (cash)
-            args.insert(args.end(), {"--records", recordFile});
-        else
-            args.insert(args.end(), {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"});
-        std::unique_ptr<PtyPair> pty;
-        std::unique_ptr<ComMapping> com;
-        if (serial) {
-            pty = std::make_unique<PtyPair>(dir);
-            ASSERT_TRUE(pty->Ready());
-            com = std::make_unique<ComMapping>("COM6", pty->Host());
-            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
-        } else {
-            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
-        }
-        EmulatorProcess emu(args);
-        ASSERT_TRUE(emu.Ready());
-        DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, "COM6,115200,8,N,1,N,")
-                                    : TcpDevice(r.className, r.protocol, emu.Port());
-        if (r.protocol == PROTO_SOLVAR) {
-            d.expectedName = L"SOLVAR HD";
-            if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + emu.Port() + ",115200,8,N,1,N");
-        }
-        std::string what = std::string(r.className) + (serial ? " pty" : " tcp");
-        for (const std::string& a : faults) what += " " + a;
-        SCOPED_TRACE(what);
-
-        std::unique_ptr<BaseDevice> reader;
-        if (cash)
-            reader = std::make_unique<DevKapra>(d, 0);
-        else if (r.protocol == PROTO_KELVOR)
-            reader = std::make_unique<DevZentoEV>(d, 0);
-        else if (r.protocol == PROTO_SOLVAR)
-            reader = std::make_unique<DevSolvarO>(d, 0);
-        else
-            reader = std::make_unique<DevVixEJ>(d, 0);
-        WatchdogMonitor monitor;
-        const int code = reader->ReadDevice(monitor, d);
-        ++perReader[which];
-        serialReads += serial ? 1 : 0;
-        if (monitor.hung) {
-            ++hangs;
-            ADD_FAILURE() << "the read outlived its watchdog";
-            continue;
-        }
-        if (code != 0) {
-            ++failed;
-            EXPECT_FALSE(reader->GetErrorText().empty()) << code;
-            continue;
-        }
-        // Read, saved and loaded back: the device's data each time.
-        TempDir saved;
-        ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0) << reader->GetErrorText();
-        bool same = false;
-        if (cash) {
-            DevKapra loaded(d, 1);
-            same = SameRecords(static_cast<DevKapra&>(*reader).Records(), records) &&
-                   loaded.LoadData(wxString::FromUTF8(saved.File(wxString(kSampleCashUnique).utf8_string() + ".fm"))) == 0 &&
-                   SameRecords(loaded.Records(), records);
-        } else {
-            std::unique_ptr<PrinterDevice> loaded;
-            if (r.protocol == PROTO_KELVOR)
-                loaded = std::make_unique<DevZentoEV>(d, 1);
-            else if (r.protocol == PROTO_SOLVAR)
-                loaded = std::make_unique<DevSolvarO>(d, 1);
-            else
-                loaded = std::make_unique<DevVixEJ>(d, 1);
-            same = ImageBytes(static_cast<PrinterDevice&>(*reader)) == memory &&
-                   loaded->LoadData(wxString::FromUTF8(saved.File(kSampleUnique) + ".fm")) == 0 &&
-                   ImageBytes(*loaded) == memory;
-        }
-        if (same) {
-            ++good;
-        } else {
-            ++wrong;
-            ADD_FAILURE() << "a read that ended 0 holds other data than the device";
-        }
+    // Lanes read side by side, each with its own pty and port name, mapped
+    // before any read starts; the service library serves one port per
+    // process, so only lane 0 uses it.
+    std::vector<std::unique_ptr<PtyPair>> ptys;
+    std::vector<std::unique_ptr<ComMapping>> coms;
+    const char* const comNames[kLanes] = {"COM6", "COM7", "COM8"};
+    for (int lane = 0; lane < kLanes; ++lane) {
+        ptys.push_back(std::make_unique<PtyPair>(dir));
+        ASSERT_TRUE(ptys.back()->Ready());
+        coms.push_back(std::make_unique<ComMapping>(comNames[lane], ptys.back()->Host()));
     }
+    std::atomic<int> started{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lanes.emplace_back([&, lane] {
+            std::mt19937 rng(seed + static_cast<unsigned>(lane));
+            while (started.fetch_add(1) < kReads && Clock::now() - start < kBudget)
+                ReadOnce(rng, lane == 0 ? 4 : 3, *ptys[static_cast<size_t>(lane)], comNames[lane]);
+        });
+    }
+    for (std::thread& t : lanes) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << "soak: " << done << " reads in " << seconds << " s (zentoev " << perReader[0] << ", vixej "
-              << perReader[1] << ", solvaro " << perReader[2] << ", Kapra " << perReader[3] << "; " << serialReads
+              << perReader[1] << ", Kapra " << perReader[2] << ", solvaro " << perReader[3] << "; " << serialReads
               << " over a pty): " << good << " with the device's data, " << failed << " ended with a message, "
               << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
-    EXPECT_GE(done, kReads) << "the budget ran out";
-    EXPECT_EQ(hangs, 0);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(done.load(), kReads) << "the budget ran out";
+    EXPECT_EQ(hangs.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
 }

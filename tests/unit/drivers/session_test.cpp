@@ -350,3 +350,35 @@ TEST(Session, CancelEndsWaitsAtOnce) {
     EXPECT_EQ(api::GetPrinterStatus(c.device, 1, &status, nullptr), KLV_E_CANCELLED);
     api::DestroyRequest(r);
 }
+
+// Bytes an earlier session left on the line (a hello answer, an answer to
+// its first request) come before the answer to this hello: none of them is
+// taken for this session's.
+TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
+    FakeDevice dev(
+        [](FakeDevice& d) {
+            Frame hello = d.Receive();
+            Frame stale = hello;
+            stale.type = FrameType::HelloAnswer;
+            stale.seq = hello.seq + 1;
+            d.Send(stale);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Frame old;
+            old.seq = 1;
+            d.Send(AnswerTo(old, 0, {Value::Byte(99)}));
+            hello.type = FrameType::HelloAnswer;
+            d.Send(hello);
+            const Frame request = d.Receive();
+            d.Send(AnswerTo(request, 0, {Value::Byte(7)}));
+            d.WaitForClientClose();
+        },
+        false);
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST r = c.Post(1);
+    ASSERT_EQ(api::WaitForRequestCompleted(r, 5000), KLV_OK);
+    uint32_t v = 0;
+    EXPECT_EQ(api::PopNumber(r, 'B', v), KLV_OK);
+    EXPECT_EQ(v, 7u);
+    api::DestroyRequest(r);
+}
