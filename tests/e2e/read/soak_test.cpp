@@ -35,11 +35,16 @@ constexpr auto kBudget = std::chrono::seconds(300);
 class WatchdogMonitor : public ReadMonitor {
 public:
     bool hung = false;
+    // Progress 10 s before the watchdog and when it bit: a slow read moves.
+    int progressBefore = -1, progressAtEnd = -1;
     void Follow(ReadWatch& watch) override {
         const auto start = Clock::now();
         while (watch.Running()) {
+            if (progressBefore < 0 && Clock::now() - start > kWatchdog - std::chrono::seconds(10))
+                progressBefore = watch.Progress();
             if (!hung && Clock::now() - start > kWatchdog) {
                 hung = true;
+                progressAtEnd = watch.Progress();
                 watch.RequestCancel();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -147,7 +152,8 @@ protected:
         if (serial) ++serialReads;
         if (monitor.hung) {
             ++hangs;
-            ADD_FAILURE() << "the read outlived its watchdog";
+            ADD_FAILURE() << "the read outlived its watchdog; progress " << monitor.progressBefore << "% 10 s before, "
+                          << monitor.progressAtEnd << "% at the end";
             return;
         }
         if (code != 0) {
@@ -202,11 +208,13 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
     // Lanes read side by side, each with its own pty and port name, mapped
     // before any read starts; the service library serves one port per
     // process, so only lane 0 uses it.
+    std::vector<std::unique_ptr<TempDir>> ptyDirs;  // a pair's names are fixed within its folder
     std::vector<std::unique_ptr<PtyPair>> ptys;
     std::vector<std::unique_ptr<ComMapping>> coms;
     const char* const comNames[kLanes] = {"COM6", "COM7", "COM8"};
     for (int lane = 0; lane < kLanes; ++lane) {
-        ptys.push_back(std::make_unique<PtyPair>(dir));
+        ptyDirs.push_back(std::make_unique<TempDir>());
+        ptys.push_back(std::make_unique<PtyPair>(*ptyDirs.back()));
         ASSERT_TRUE(ptys.back()->Ready());
         coms.push_back(std::make_unique<ComMapping>(comNames[lane], ptys.back()->Host()));
     }
