@@ -5,23 +5,16 @@
 #include <thread>
 #include <utility>
 
-namespace {
-
-class Watch : public ReadWatch {
+class ReadWatchOf : public ReadWatch {
 public:
-    Watch(const std::atomic<int>& progress, std::atomic<int>& cancel, const std::atomic<bool>& running)
-        : progress_(progress), cancel_(cancel), running_(running) {}
-    int Progress() const override { return progress_.load(); }
-    bool Running() const override { return running_.load(); }
-    void RequestCancel() override { cancel_.store(1); }
+    explicit ReadWatchOf(BaseDevice& device) : device(device) {}
+    int Progress() const override { return device.progress.load(); }
+    bool Running() const override { return device.running.load(); }
+    void RequestCancel() override { device.RequestCancel(); }
 
 private:
-    const std::atomic<int>& progress_;
-    std::atomic<int>& cancel_;
-    const std::atomic<bool>& running_;
+    BaseDevice& device;
 };
-
-}  // namespace
 
 BaseDevice::BaseDevice(const DeviceDescriptor& descriptor) : catalogDescriptor(descriptor) {}
 
@@ -42,7 +35,7 @@ int BaseDevice::ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descrip
         Entry();
         running.store(false);
     });
-    Watch watch(progress, cancelRequested, running);
+    ReadWatchOf watch(*this);
     monitor.Follow(watch);
     worker.join();
     AfterRead(monitor);
@@ -50,6 +43,18 @@ int BaseDevice::ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descrip
 }
 
 void BaseDevice::AfterRead(ReadMonitor&) {}
+
+void BaseDevice::RequestCancel() {
+    cancelRequested.store(1);
+    std::lock_guard<std::mutex> lock(cancelHookMutex);
+    if (cancelHook) cancelHook();
+}
+
+void BaseDevice::SetCancelHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(cancelHookMutex);
+    cancelHook = std::move(hook);
+    if (cancelHook && cancelRequested.load() != 0) cancelHook();
+}
 
 void BaseDevice::StartWorker() {
     progress.store(0);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 // Result codes of a read or load shared by all readers (besides the codes of
 // the driver libraries and of the data files).
@@ -39,6 +40,10 @@ public:
     virtual void Fail(int code, const wxString& text) = 0;
     virtual bool Failed() const = 0;
     virtual void SetProgress(int percent) = 0;
+    // While set, a cancel by the user also runs `hook` (on the caller's
+    // thread), so it reaches a library call the worker is blocked in; at once
+    // when the cancel came first. An empty hook clears it.
+    virtual void SetCancelHook(std::function<void()> hook) = 0;
     // The unique number is known, before the bulk of the read: the caller's
     // check runs; false, with the read failed, when it refuses.
     virtual bool Identified(const wxString& unique) = 0;
@@ -111,6 +116,7 @@ protected:
     void Fail(int code, const wxString& text) override;
     bool Failed() const override { return errorCode != READER_OK; }
     void SetProgress(int percent) override { progress.store(percent); }
+    void SetCancelHook(std::function<void()> hook) override;
     bool Identified(const wxString& unique) override;
 
     DeviceDescriptor catalogDescriptor;
@@ -123,6 +129,12 @@ protected:
     std::atomic<int> cancelRequested{0};
 
 private:
+    friend class ReadWatchOf;
+    // From the caller's thread.
+    void RequestCancel();
+
+    std::mutex cancelHookMutex;
+    std::function<void()> cancelHook;
     UniqueCheck uniqueCheck;
     std::atomic<bool> running{false};
     bool readStarted = false;
