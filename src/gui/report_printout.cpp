@@ -93,7 +93,8 @@ wxRect ROPrintout::MapPage() {
     const wxPoint bottomRight = pageSetupData.GetMarginBottomRight();
     const wxSize area((paper.x - topLeft.x - bottomRight.x) * kUnitsPerMm,
                       (paper.y - topLeft.y - bottomRight.y) * kUnitsPerMm);
-    if (wxDynamicCast(GetDC(), wxPrinterDC) && area.x > 0 && area.y > 0)
+    const wxDC* dc = GetDC();
+    if (dc && dc->IsKindOf(wxCLASSINFO(wxPrinterDC)) && area.x > 0 && area.y > 0)
         FitThisSizeToPageMargins(area, pageSetupData);
     else
         MapScreenSizeToPageMargins(pageSetupData);
