@@ -1,5 +1,7 @@
 #include "cli_commands.h"
 
+#include "cli_export.h"
+
 #include "catalog/signed_catalog.h"
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
@@ -121,6 +123,7 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const wxString refused = BuildReportRequest(form, *reader, params);
     if (!refused.empty()) return fail(refused);
 
+    if (o.command == CliOptions::Command::Export) return RunCliExport(o, *reader, params, out, err);
     wxArrayString lines;
     if (reader->MakeReport(lines, params) != 0)
         return fail(TR("Błąd wykonania raportu: ") + reader->GetErrorText());

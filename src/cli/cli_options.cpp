@@ -8,6 +8,9 @@ const char* CliUsage() {
            "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
            "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
            "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n"
+           "  kelvorro-cli export (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+           "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD)\n"
+           "                      --format csv|json [--out FILE] FILE.fm\n"
            "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
            "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
            "                      [--overwrite] [--accept-damaged] [--out-dir DIR]\n"
@@ -17,6 +20,8 @@ const char* CliUsage() {
            "directory. --flags replaces the catalog entry's flag bits. An empty TO in\n"
            "--numbers means up to the last daily report. Without --out the report goes to\n"
            "standard output as UTF-8.\n"
+           "export writes the daily reports of the range as figures per VAT rate (CSV or\n"
+           "JSON), to standard output without --out.\n"
            "read saves the data file named by the unique number into DIR (default: the\n"
            "working directory, made when missing) and prints the unique number and the\n"
            "saved path; a save that fails after the read goes to a new folder in the\n"
@@ -41,12 +46,16 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         out.command = CliOptions::Command::Info;
     } else if (command == "report") {
         out.command = CliOptions::Command::Report;
+    } else if (command == "export") {
+        out.command = CliOptions::Command::Export;
     } else if (command == "read") {
         out.command = CliOptions::Command::Read;
     } else {
         return "unknown command: " + command;
     }
+    const bool exporting = out.command == CliOptions::Command::Export;
     const bool report = out.command == CliOptions::Command::Report;
+    const bool ranged = report || exporting;
     const bool read = out.command == CliOptions::Command::Read;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -68,14 +77,14 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             const unsigned long f = std::strtoul(v.c_str(), &end, 0);
             if (v.empty() || *end || f > 0xFFFFFFFFul) return "--flags: not a 32-bit number: " + v;
             out.flags = static_cast<uint32_t>(f);
-        } else if (report && a == "--numbers") {
+        } else if (ranged && a == "--numbers") {
             if (!value(v)) return "--numbers needs FROM-TO";
             const size_t dash = v.find('-', 1);
             if (dash == std::string::npos) return "--numbers: expected FROM-TO, got " + v;
             out.byNumbers = true;
             out.numberFrom = U(v.substr(0, dash));
             out.numberTo = U(v.substr(dash + 1));
-        } else if (report && a == "--dates") {
+        } else if (ranged && a == "--dates") {
             if (!value(v)) return "--dates needs FROM..TO";
             const size_t dots = v.find("..");
             if (dots == std::string::npos) return "--dates: expected YYYY-MM-DD..YYYY-MM-DD, got " + v;
@@ -88,9 +97,12 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.detailed = true;
         } else if (report && a == "--extended-header") {
             out.extendedHeader = true;
-        } else if (report && a == "--out") {
+        } else if (ranged && a == "--out") {
             if (!value(v)) return "--out needs a file name";
             out.outFile = U(v);
+        } else if (exporting && a == "--format") {
+            if (!value(v) || (v != "csv" && v != "json")) return "--format needs csv or json";
+            out.format = U(v);
         } else if (read && a == "--tcp") {
             if (!value(v) || v.find(':') == std::string::npos) return "--tcp needs HOST:PORT";
             out.tcpAddress = U(v);
@@ -123,5 +135,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
     if (out.dataFile.empty()) return "no data file given";
     if (report && out.byNumbers + out.byDates + out.settlement != 1)
         return "give exactly one of --numbers, --dates and --settlement";
+    if (exporting && out.byNumbers + out.byDates != 1) return "give exactly one of --numbers and --dates";
+    if (exporting && out.format.empty()) return "export needs --format csv|json";
     return std::string();
 }

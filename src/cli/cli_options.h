@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Command { None, Help, Info, Report, Read };
+    enum class Command { None, Help, Info, Report, Read, Export };
     Command command = Command::None;
     wxString className;   // --class
     wxString deviceName;  // --device
@@ -20,6 +20,7 @@ struct CliOptions {
     bool detailed = false;
     bool extendedHeader = false;
     wxString outFile;
+    wxString format;  // export: "csv" or "json"
     wxString dataFile;
     // read
     wxString tcpAddress;    // --tcp HOST:PORT

@@ -142,6 +142,10 @@ int bcd_from_text(uint8_t* out, int* excessOut, const char* text, int decimals, 
 }
 
 void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
+    bcd_to_text_with(out, value, decimals, len, g_decimalChar);
+}
+
+void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, char separator) {
     if (len < 1 || len > kMaxLen) {
         *out = '\0';
         return;
@@ -165,7 +169,7 @@ void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
     if (i == intDigits) *w++ = '0';
     for (; i < intDigits; ++i) *w++ = digit(i);
     if (decimals != 0) {
-        *w++ = g_decimalChar;
+        *w++ = separator;
         for (i = intDigits; i < digits; ++i) *w++ = digit(i);
     }
     *w = '\0';

@@ -17,6 +17,9 @@ constexpr size_t BcdTextSize(size_t len) { return 2 * len + 3; }
 int bcd_from_text(uint8_t* out, int* excessOut, const char* text, int decimals, int len);
 // out must hold BcdTextSize(len) bytes.
 void bcd_to_text(char* out, const uint8_t* value, int decimals, int len);
+// bcd_to_text with a separator of its own, leaving the shared one alone
+// (data files want a point or a comma whatever the report uses).
+void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, char separator);
 void bcd_set_decimal_char(char c);
 char bcd_decimal_char();
 

@@ -3,6 +3,7 @@
 #include "core/ui_text.h"
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -80,5 +81,14 @@ int BaseDevice::FinishReport(const wxString& message, wxArrayString& report,
         return READER_REPORT_FAILED;
     }
     lines.swap(report);
+    return READER_OK;
+}
+
+int BaseDevice::FinishExport(const wxString& message, DailyExport& collected, DailyExport& out) {
+    if (!message.empty()) {
+        errorText = message;
+        return READER_REPORT_FAILED;
+    }
+    std::swap(out, collected);
     return READER_OK;
 }

@@ -7,6 +7,7 @@
 #include "catalog/device_descriptor.h"
 #include "core/fm_datetime.h"
 #include "core/report_params.h"
+#include "fiscal/daily_figures.h"
 
 #include <wx/arrstr.h>
 
@@ -78,6 +79,9 @@ public:
     // 0: lines replaced by the report. READER_REPORT_FAILED: the error text
     // says why (for instance no data in the period) and lines are unchanged.
     virtual int MakeReport(wxArrayString& lines, ReportParams& params) = 0;
+    // The daily reports of the same range as figures. 0, or
+    // READER_REPORT_FAILED with the error text the report would give.
+    virtual int MakeDailyExport(DailyExport& out, ReportParams& params) = 0;
 
     // Run on the worker once the unique number is known; a non-empty answer
     // stops the read with READER_REFUSED and that text (an existing file, say).
@@ -100,6 +104,8 @@ protected:
     // The end of every MakeReport: an interpreter's message becomes the error
     // text (-9, lines untouched); otherwise the report replaces lines.
     int FinishReport(const wxString& message, wxArrayString& report, wxArrayString& lines);
+    // The same for MakeDailyExport: out is kept only on success.
+    int FinishExport(const wxString& message, DailyExport& collected, DailyExport& out);
     bool CancelSeen() override;
     bool CancelPending() const override { return cancelRequested.load() != 0; }
     void Fail(int code, const wxString& text) override;

@@ -39,3 +39,9 @@ int DevKapra::MakeReport(wxArrayString& lines, ReportParams& params) {
     wxArrayString report;
     return FinishReport(BuildPeriodicReport(fm, report, params), report, lines);
 }
+
+int DevKapra::MakeDailyExport(DailyExport& out, ReportParams& params) {
+    const FM_Kapra fm(records, catalogDescriptor.flags, uniqueNumber);
+    DailyExport collected;
+    return FinishExport(CollectDailyFigures(fm, params, collected), collected, out);
+}

@@ -19,6 +19,7 @@ public:
     // A record file; on failure the records held before stay.
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
+    int MakeDailyExport(DailyExport& out, ReportParams& params) override;
 
     const FiscalRecordList& Records() const { return records; }
     // Takes over a record list (a test fixture).

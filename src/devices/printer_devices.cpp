@@ -56,6 +56,12 @@ int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {
     return FinishReport(BuildPeriodicReport(fm, report, params), report, lines);
 }
 
+int PrinterDevice::MakeDailyExport(DailyExport& out, ReportParams& params) {
+    const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
+    DailyExport collected;
+    return FinishExport(CollectDailyFigures(fm, params, collected), collected, out);
+}
+
 void PrinterDevice::ConvertPlainImage(FMBlob&) const {}
 
 int PrinterDevice::LoadData(const wxString& path) {

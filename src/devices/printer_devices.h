@@ -18,6 +18,7 @@ public:
     // under another key) gives -1 and keeps the data held before.
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
+    int MakeDailyExport(DailyExport& out, ReportParams& params) override;
 
     const FMBlob& Image() const { return image; }
     // Takes over an image (a finished read, or a test fixture).

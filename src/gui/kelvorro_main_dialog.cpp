@@ -4,7 +4,9 @@
 #include "devices/driver_library.h"
 #include "gui_read_monitor.h"
 #include "devices/report_request.h"
+#include "output/export_file.h"
 #include "output/report_file.h"
+#include "output/report_file_kind.h"
 #include "preview_report.h"
 #include "report_printout.h"
 
@@ -399,6 +401,8 @@ void KelvorROMainDialog::MakeReport() {
         ShowError(this, refused);
         return;
     }
+    // The run moves the range along; the export asks for the same range again.
+    reportParams = params;
     if (reader->MakeReport(reportLines, params) != 0) {
         ShowError(this, TR("Błąd wykonania raportu: ") + reader->GetErrorText());
         dataState = 1;
@@ -421,11 +425,39 @@ void KelvorROMainDialog::OnPrint(wxCommandEvent&) {
 }
 
 void KelvorROMainDialog::OnSave(wxCommandEvent&) {
-    const wxString path = wxFileSelector(TR("Podaj nazwę pliku do zapisania"), wxString(), wxString(),
-                                         wxString(),
-                                         TR("Pliki tekstowe (*.txt)|*.txt|Pliki PDF (*.pdf)|*.pdf"),
-                                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
-    if (path.empty()) return;
-    const SaveResult saved = SaveReportFile(path, reportLines, documentLabel);
-    if (saved != SaveResult::Saved) ShowError(this, SaveErrorText(saved));
+    wxFileDialog chooser(this, TR("Podaj nazwę pliku do zapisania"), wxString(), wxString(),
+                         ReportFileFilters(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
+    SaveReport(chooser.GetPath(), chooser.GetFilterIndex());
+}
+
+wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex) {
+    const wxString path = WithFilterExtension(chosen, filterIndex);
+    // The dialog asked about the name as typed, not about the one with the extension.
+    if (path != chosen && wxFileExists(path) &&
+        !AskQuestion(this, wxString::Format(TR("Plik %s już istnieje. Czy zastąpić go?"), path)))
+        return wxString();
+    const ReportFileKind kind = ReportFileKindOf(path);
+    SaveResult saved = SaveResult::Saved;
+    if (kind == ReportFileKind::Csv || kind == ReportFileKind::Json) {
+        DailyExport data;
+        ReportParams params = reportParams;
+        if (!reader || reader->MakeDailyExport(data, params) != 0) {
+            const wxString why = reader ? reader->GetErrorText() : wxString();
+            ShowError(this, TR("Błąd wykonania raportu: ") + why);
+            return wxString();
+        }
+        const ExportFormat format =
+            kind == ReportFileKind::Csv ? ExportFormat::Csv : ExportFormat::Json;
+        saved = SaveExportFile(path, DailyExportBytes(data, format, reader->GetUniqueNumber(),
+                                                      reader->CatalogDescriptor().devName));
+    } else {
+        saved = SaveReportFile(path, reportLines, documentLabel);
+    }
+    if (saved != SaveResult::Saved) {
+        ShowError(this, SaveErrorText(saved));
+        return wxString();
+    }
+    ShowInformation(this, wxString::Format(TR("Raport zapisano w pliku:\n%s"), path));
+    return path;
 }

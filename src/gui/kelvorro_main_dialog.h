@@ -44,6 +44,11 @@ public:
     // "Wykonaj raport okresowy": validation, the report, the new state.
     void MakeReport();
 
+    // "Zapis raportu" once a name and filter were chosen: the report as text
+    // or PDF, or its daily reports as CSV or JSON. The path written, or empty
+    // after a refusal or an error (shown).
+    wxString SaveReport(const wxString& chosen, int filterIndex);
+
     int DataState() const { return dataState; }
     const wxArrayString& ReportLines() const { return reportLines; }
     const wxString& DocumentLabelText() const { return documentLabel; }
@@ -78,6 +83,7 @@ protected:
     bool centredOnShow = false;
     wxArrayString reportLines;
     wxString documentLabel;
+    ReportParams reportParams;  // the request of the report last made
 
     // The catalog members (availableDevices, catalog, enabledClasses,
     // versionText, brandText) live in the catalog object.

@@ -143,6 +143,18 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
         {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
         {"frobnicate", 2, "unknown command"},
+        {"export --device 'ZENTO EJ 1.01' --numbers 2-9 --format csv " + Sample(), 1,
+         "Przekroczony numer końcowy raportu - maksymalny to 3"},
+        {"export --device 'ZENTO EJ 1.01' --dates 2025-01-01..2025-01-31 --format json " + Sample(),
+         1, "Błąd wykonania raportu: Brak danych w podanym okresie."},
+        {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format csv --out /nonexistent/d.csv " +
+             Sample(),
+         1, "Nie można zapisać pliku"},
+        {"export --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample(), 2, "--format csv|json"},
+        {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format xml " + Sample(), 2,
+         "--format needs csv or json"},
+        {"export --device 'ZENTO EJ 1.01' --settlement --format csv " + Sample(), 2,
+         "unknown option: --settlement"},
     };
     for (const auto& c : cases) {
         const Result r = Cli(c.args);
@@ -150,6 +162,26 @@ TEST_F(CliTest, RefusalsAndUsage) {
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.args << "\n" << r.err;
     }
     EXPECT_EQ(0, Cli("--help").code);
+}
+
+TEST_F(CliTest, ExportToStandardOutputAndFiles) {
+    const Result csv = Cli("export --device 'ZENTO EJ 1.01' --numbers 2- --format csv " + Sample());
+    ASSERT_EQ(0, csv.code) << csv.err;
+    ASSERT_EQ(0u, csv.out.find("\xEF\xBB\xBFnumer;data;godzina;waluta;stawka_A;"));
+    EXPECT_NE(std::string::npos,
+              csv.out.find("\r\n2;2024-03-03;21:00;PLN;23,00;246,00;200,00;46,00;"));
+    EXPECT_NE(std::string::npos, csv.out.find("\r\n3;2024-03-04;21:00;PLN;"));
+    EXPECT_EQ(std::string::npos, csv.out.find("\r\n1;"));
+
+    ASSERT_EQ(0, Cli("export --device 'ZENTO EJ 1.01' --dates 2024-03-02..2024-03-03 --format json "
+                     "--out d.json " + Sample())
+                     .code);
+    const std::string json = Read(dir_ / "d.json");
+    EXPECT_EQ(0u, json.find("{\"unikatowy\":\"ZEJ 00004242\",\"urzadzenie\":\"ZENTO EJ 1.01\","
+                            "\"od\":\"2024-03-02\",\"do\":\"2024-03-03\","
+                            "\"raporty\":[{\"numer\":1,"))
+        << json.substr(0, 200);
+    EXPECT_NE(std::string::npos, json.find("\"brutto_A\":\"246.00\""));
 }
 
 // The sample record file of a cash register gives the reviewed golden report;
@@ -182,6 +214,11 @@ TEST_F(CliTest, CashRegisterRecordFile) {
     EXPECT_FALSE(static_cast<bool>(std::getline(got, line))) << "extra lines";
 
     ASSERT_EQ(0, Cli("report --device 'KAPRA HS EJ 4.0x' --numbers 1-6 --out k.pdf " + file).code);
+    const Result csv = Cli("export --device 'KAPRA HS EJ 4.0x' --numbers 1-6 --format csv " + file);
+    ASSERT_EQ(0, csv.code) << csv.err;
+    size_t rows = 0;
+    for (size_t at = 0; (at = csv.out.find("\r\n", at)) != std::string::npos; at += 2) ++rows;
+    EXPECT_EQ(7u, rows) << csv.out;  // the header and daily reports 1 to 6
     EXPECT_EQ("%PDF", Read(dir_ / "k.pdf").substr(0, 4));
     const Result image = Cli("info --device 'KAPRA HS EJ 4.0x' " + Sample());
     EXPECT_EQ(1, image.code);

@@ -217,4 +217,74 @@ TEST_F(CommandsTest, CashRegisterRecordFile) {
     EXPECT_EQ(0, dialog->DataState());
 }
 
+// "Zapis raportu": the chosen filter's extension for a bare name, the kind
+// by the extension, CSV and JSON with the daily reports of the last report's
+// range, and a message that says where the file went.
+TEST_F(CommandsTest, SaveByFilterAndExtension) {
+    dialog->LoadFromFile(SaveSample());
+    dialog->reportKindRadio->SetSelection(0);
+    dialog->numberFromText->ChangeValue(L"2");
+    dialog->numberToText->ChangeValue(L"3");
+    dialog->MakeReport();
+    ASSERT_EQ(2, dialog->DataState());
+
+    const struct {
+        const char* chosen;
+        int filter;
+        const char* written;
+        const char* starts;
+    } cases[] = {
+        {"r1", 0, "r1.txt", nullptr},
+        {"r3", 2, "r3.csv", "\xEF\xBB\xBFnumer;data;godzina;waluta;stawka_A;"},
+        {"r4", 3, "r4.json", "{\"unikatowy\":\"ZEJ 00004242\",\"urzadzenie\":\"ZENTO EJ 1.01\""},
+        {"r5.txt", 3, "r5.txt", nullptr},
+        {"R6.CSV", 0, "R6.CSV", "\xEF\xBB\xBFnumer;"},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        const wxString chosen = wxFileName(folder, wxString::FromUTF8(c.chosen)).GetFullPath();
+        const wxString written = wxFileName(folder, wxString::FromUTF8(c.written)).GetFullPath();
+        EXPECT_EQ(written, dialog->SaveReport(chosen, c.filter)) << c.chosen;
+        if (chosen != written) {
+            EXPECT_FALSE(wxFileExists(chosen)) << c.chosen;
+        }
+        ASSERT_TRUE(wxFileExists(written)) << c.written << " " << LastMessage();
+        wxString bytes;
+        ASSERT_TRUE(wxFFile(written, L"rb").ReadAll(&bytes, wxConvISO8859_1)) << c.written;
+        if (c.starts) {
+            EXPECT_TRUE(bytes.StartsWith(wxString(c.starts, wxConvISO8859_1))) << c.written;
+        } else {
+            EXPECT_TRUE(bytes.Contains(L"RAPORT OKRESOWY\r\n")) << c.written;  // plain text
+        }
+        ASSERT_EQ(1u, messages.shown.size()) << c.chosen;
+        EXPECT_EQ(L"Informacja", messages.shown[0].title);
+        EXPECT_EQ(wxString::FromUTF8("Raport zapisano w pliku:\n") + written,
+                  messages.shown[0].text);
+    }
+    // The daily reports of the report's range, 2 and 3.
+    wxString csv;
+    const wxString r3 = wxFileName(folder, L"r3.csv").GetFullPath();
+    ASSERT_TRUE(wxFFile(r3, L"rb").ReadAll(&csv, wxConvUTF8));
+    EXPECT_EQ(3u, wxSplit(csv.BeforeLast(L'\n'), L'\n', L'\0').size());
+    EXPECT_TRUE(csv.Contains(L"\r\n2;2024-03-03;21:00;"));
+    EXPECT_TRUE(csv.Contains(L"\r\n3;2024-03-04;21:00;"));
+
+    // The name with the added extension exists: asked first, kept on No.
+    const wxString bare = wxFileName(folder, L"r4").GetFullPath();
+    const wxString json = bare + L".json";
+    wxFFile(json, L"wb").Write(wxString(L"older"));
+    messages.shown.clear();
+    messages.Answer(wxID_NO);
+    EXPECT_EQ(wxString(), dialog->SaveReport(bare, 3));
+    ASSERT_EQ(1u, messages.shown.size());
+    EXPECT_EQ(L"Pytanie", messages.shown[0].title);
+    wxString kept;
+    ASSERT_TRUE(wxFFile(json, L"rb").ReadAll(&kept, wxConvUTF8));
+    EXPECT_EQ(L"older", kept);
+    messages.Answer(wxID_YES);
+    EXPECT_EQ(json, dialog->SaveReport(bare, 3));
+    ASSERT_TRUE(wxFFile(json, L"rb").ReadAll(&kept, wxConvUTF8));
+    EXPECT_TRUE(kept.StartsWith(L"{\"unikatowy\""));
+}
+
 }  // namespace

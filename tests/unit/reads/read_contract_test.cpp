@@ -20,6 +20,7 @@ public:
     int SaveData(const wxString&, int) override { return 0; }
     int LoadData(const wxString&) override { return 0; }
     int MakeReport(wxArrayString&, ReportParams&) override { return 0; }
+    int MakeDailyExport(DailyExport&, ReportParams&) override { return 0; }
 
     int steps = 100;
     int failAt = -1;  // step that ends the read with an error

@@ -1,0 +1,214 @@
+#include "daily_figures.h"
+
+#include "cash_report.h"
+#include "period_totals.h"
+#include "printer_index.h"
+#include "printer_report.h"
+#include "rate_set.h"
+#include "tax_accumulator.h"
+
+#include "catalog/device_descriptor.h"
+#include "core/ui_text.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+bool IsTaxed(VatRateCode r) {
+    return r != kVatExempt && r != kVatUnused;
+}
+
+// As the detailed report splits a slot: taxed slots by VatSplit, the others
+// carry no tax.
+void Split(SlotFigures& out, const uint8_t* gross12, VatRateCode rate) {
+    std::memcpy(out.gross, gross12, 12);
+    if (!IsTaxed(rate)) {
+        std::memcpy(out.net, gross12, 12);
+        return;
+    }
+    uint8_t tax[6], net[6];
+    VatSplit(tax, net, gross12, rate);
+    bcd_widen(out.tax, tax);
+    bcd_widen(out.net, net);
+}
+
+// One segment: the rates in force as the walk meets rate changes, the days
+// and the summary's totals.
+class SegmentCollector {
+public:
+    SegmentCollector(DailyExport& out, const ReportParams& state, uint32_t totalsFlags)
+        : out_(out), state_(state), totalsFlags_(totalsFlags) {}
+
+    void SetRates(const VatRateCode rates[kVatSlotCount]) { rateSet_.Update(rates); }
+
+    void AddDay(int32_t number, const FMDateTime& date, const DailyReportRecord& d) {
+        DailyFigures f;
+        f.number = number;
+        f.date = date;
+        f.currency = state_.currencyText;
+        for (int k = 0; k < kVatSlotCount; ++k) {
+            const VatRateCode rate = rateSet_.currentRates[k];
+            f.rates[k] = rate;
+            Split(f.receipts[k], d.sales[k], rate);
+            bcd_add(f.grossTotal, d.sales[k], 12);
+            bcd_add(f.taxTotal, f.receipts[k].tax, 12);
+            if (!out_.invoices) continue;
+            Split(f.invoices[k], d.invoiceSales[k], rate);
+            bcd_add(f.grossTotal, d.invoiceSales[k], 12);
+            bcd_add(f.taxTotal, f.invoices[k].tax, 12);
+        }
+        f.receiptCount = d.receiptCount;
+        f.cancelledReceiptCount = d.cancelledReceiptCount;
+        bcd_widen(f.cancelledAmount, d.cancelledReceiptAmount);
+        if (out_.invoices) f.invoiceCount = d.invoiceCount;
+        out_.days.push_back(f);
+        totals_.AddDailyReport(d, rateSet_, totalsFlags_);
+    }
+
+    void Finish() {
+        SegmentTotals s;
+        s.currency = state_.currencyText;
+        s.numberFrom = state_.numberFrom;
+        s.numberTo = state_.numberTo;
+        s.dateFrom = state_.dateFrom;
+        s.dateTo = state_.dateTo;
+        s.activeMask = rateSet_.activeMask;
+        s.exemptMask = rateSet_.exemptMask;
+        const auto slot = [](SlotFigures& to, const PeriodBlock& b, int k) {
+            std::memcpy(to.gross, b.gross[k], 12);
+            std::memcpy(to.tax, b.tax[k], 12);
+            std::memcpy(to.net, b.gross[k], 12);
+            bcd_sub(to.net, b.tax[k], 12);
+        };
+        for (int k = 0; k < kVatSlotCount; ++k) {
+            if (!(s.activeMask & (1u << k))) continue;
+            slot(s.receipts[k], totals_.receipts, k);
+            bcd_add(s.grossTotal, s.receipts[k].gross, 12);
+            if (out_.invoices) {
+                slot(s.invoices[k], totals_.invoices, k);
+                bcd_add(s.grossTotal, s.invoices[k].gross, 12);
+            }
+            // The summary lists tax of slots with a rate other than 0 only; a
+            // 0 % slot has none to add.
+            bcd_add(s.taxTotal, s.receipts[k].tax, 12);
+            if (out_.invoices) bcd_add(s.taxTotal, s.invoices[k].tax, 12);
+        }
+        if (s.exemptMask) {
+            std::memcpy(s.exemptGross, totals_.receipts.exemptGross, 12);
+            bcd_add(s.grossTotal, s.exemptGross, 12);
+            if (out_.invoices) {
+                std::memcpy(s.invoiceExemptGross, totals_.invoices.exemptGross, 12);
+                bcd_add(s.grossTotal, s.invoiceExemptGross, 12);
+            }
+        }
+        s.receiptCount = totals_.receipts.documentCount;
+        s.cancelledReceiptCount = totals_.receipts.cancelledCount;
+        std::memcpy(s.cancelledAmount, totals_.receipts.cancelledAmount, 12);
+        if (out_.invoices) s.invoiceCount = totals_.invoices.documentCount;
+        out_.segments.push_back(s);
+    }
+
+private:
+    DailyExport& out_;
+    const ReportParams& state_;
+    const uint32_t totalsFlags_;
+    RateSet rateSet_;
+    PeriodTotals totals_;
+};
+
+using Select = std::function<int(ReportParams& params, ReportParams& state, wxString& message)>;
+using Walk = std::function<void(const ReportParams& state, SegmentCollector& segment)>;
+
+// The segment loop of a report run, with a walk of the segment in place of
+// the report body.
+wxString CollectSegments(ReportParams& params, bool exemptIsZero, uint32_t totalsFlags,
+                         DailyExport& out, const Select& select, const Walk& walk) {
+    if (params.rangeKind == ReportParams::kByDates) {
+        params.dateFrom.StartOfDay();
+        params.dateTo.EndOfDay();
+    }
+    ReportParams state = params;
+    wxString message;
+    bool nothingFound = true;
+    do {
+        TaxAccumulator accumulator;
+        accumulator.SetExemptIsZero(exemptIsZero);
+        state.accumulator = &accumulator;
+        const int r = select(params, state, message);
+        if (r >= 0 && state.segmentFound == 1) {
+            nothingFound = false;
+            SegmentCollector segment(out, state, totalsFlags);
+            walk(state, segment);
+            segment.Finish();
+        }
+        state.accumulator = nullptr;
+        if (r < 0) break;
+    } while (state.nextSegmentIndex != -1);
+    if (nothingFound) return PL("Brak danych w podanym okresie.");
+    return message;
+}
+
+}  // namespace
+
+wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyExport& out) {
+    out = DailyExport();
+    if (!fm.IsValid()) return PL("Brak danych w podanym okresie.");
+    const PrinterIndex index(fm);
+    out.invoices = !(fm.Flags() & FLAG_NO_FV_PRN);
+    const Select select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
+        return SelectSegment(index, p, s, m);
+    };
+    const Walk walk = [&index, &fm](const ReportParams& state, SegmentCollector& segment) {
+        VatRateCode rates[kVatSlotCount];
+        fm.DecodeVatRates(
+            index.Has(state.vatRecordIndex) ? index[state.vatRecordIndex].dataOffset : -1, rates);
+        segment.SetRates(rates);
+        for (int n = state.firstRecordIndex; n <= state.lastRecordIndex && index.Has(n); ++n) {
+            const FMIndexEntry& e = index[n];
+            if (e.kind == KIND_CURRENCY) break;
+            if (e.kind == KIND_DAILY_REPORT) {
+                DailyReportRecord d;
+                fm.DecodeDailyReport(e.dataOffset, d);
+                segment.AddDay(e.number, e.date, d);
+                if (n >= state.lastRecordIndex) break;
+            } else if (e.kind == KIND_VAT_RATES) {
+                fm.DecodeVatRates(e.dataOffset, rates);
+                segment.SetRates(rates);
+            }
+        }
+    };
+    return CollectSegments(params, (fm.Flags() & FLAG_FREE_IS_ZERO) != 0, fm.Flags(), out, select,
+                           walk);
+}
+
+wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExport& out) {
+    out = DailyExport();
+    const Select select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
+        return SelectSegment(fm, p, s, m);
+    };
+    const Walk walk = [&fm](const ReportParams& state, SegmentCollector& segment) {
+        VatRateCode rates[kVatSlotCount];
+        for (VatRateCode& r : rates) r = kVatUnused;
+        fm.DecodeVatRates(state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size()
+                              ? state.vatRecordIndex
+                              : 0,
+                          rates);
+        segment.SetRates(rates);
+        CashRecordRef r;
+        for (int i = state.firstRecordIndex; i <= state.lastRecordIndex && fm.RecordAt(i, r); ++i) {
+            if (r.kind == CASH_CURRENCY) break;
+            if (r.kind == CASH_DAILY_REPORT) {
+                DailyReportRecord d;
+                fm.DecodeDailyReport(i, d);
+                segment.AddDay(r.number, r.date, d);
+                if (i >= state.lastRecordIndex) break;
+            } else if (r.kind == CASH_VAT_RATES) {
+                fm.DecodeVatRates(i, rates);  // a short record keeps the rates in force
+                segment.SetRates(rates);
+            }
+        }
+    };
+    // A cash register's daily report carries receipts only: totals without device flags.
+    return CollectSegments(params, false, 0, out, select, walk);
+}
