@@ -18,7 +18,7 @@
 /* Library codes. */
 #define SOLVAR_E_NOT_OPEN (-1)   /* no port open */
 #define SOLVAR_E_OPEN (-2)       /* the port cannot be opened */
-#define SOLVAR_E_TIMEOUT (-3)    /* no answer in time */
+#define SOLVAR_E_TIMEOUT (-3)    /* no answer in time (Port_Open: opened, no device answered) */
 #define SOLVAR_E_LINK (-4)       /* the line failed or was closed */
 #define SOLVAR_E_ANSWER (-5)     /* the answer is malformed */
 #define SOLVAR_E_ARGUMENT (-6)   /* bad argument */

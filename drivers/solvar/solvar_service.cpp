@@ -71,7 +71,8 @@ int OpenLocked(Port& p) {
     }
     if (!link) return SOLVAR_E_OPEN;
     p.session = Session::Open(std::move(link), kHelloMs, kHelloTries, error);
-    return p.session ? 0 : SOLVAR_E_OPEN;
+    // The port is open but no device answered the hello: the caller says so.
+    return p.session ? 0 : SOLVAR_E_TIMEOUT;
 }
 
 // Sends `name` with `values`; 0 with the answer values, or the library's or

@@ -29,9 +29,11 @@ const CommandHelp kCommands[] = {
      "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
      "                      [--overwrite] [--accept-damaged] [--out-dir DIR]\n",
      "Reads the device and saves the data file named by its unique number into DIR\n"
-     "(default: the working directory), then prints the unique number and the saved\n"
-     "path. Ctrl-C cancels; damaged cash-register records are accepted only with\n"
-     "--accept-damaged.\n"},
+     "(default: the working directory, made when missing), then prints the unique\n"
+     "number and the saved path. A save that fails after the read goes to a new\n"
+     "folder in the user's data folder or the temporary folder, whose path is\n"
+     "printed. Ctrl-C cancels; damaged cash-register records are accepted only\n"
+     "with --accept-damaged.\n"},
     {CliOptions::Command::Devices, "devices", "  kelvorro-cli devices [--json]\n",
      "Lists the devices the catalog offers: name (--device), class (--class),\n"
      "catalog type, each connection with its default parameters, and flags.\n"},

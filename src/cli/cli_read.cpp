@@ -2,9 +2,12 @@
 
 #include "cli_catalog.h"
 
+#include "core/program_folders.h"
+#include "core/safe_file.h"
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include <csignal>
@@ -73,6 +76,25 @@ int Fail(std::ostream& err, const wxString& message) {
     return 1;
 }
 
+wxString DataFilePath(const wxString& folder, const wxString& unique) {
+    return wxFileName(folder, unique, L"fm").GetFullPath();
+}
+
+// A finished read is never thrown away: when it cannot be saved where asked,
+// it goes to a new folder under the user's data folder, else the temporary
+// one. Empty when even that fails.
+wxString SaveElsewhere(BaseDevice& reader) {
+    wxString base = CurrentProgramFolders().data;
+    if (base.empty() || !PrepareWritableFolder(base)) base = wxFileName::GetTempDir();
+    const wxString stamp = wxDateTime::Now().Format(L"%Y%m%d-%H%M%S");
+    for (int n = 0; n < 100; ++n) {
+        const wxString folder = wxFileName(base, wxString::Format(L"kelvorro-odczyt-%s-%d", stamp, n)).GetFullPath();
+        if (wxFileName::Exists(folder) || !PrepareWritableFolder(folder)) continue;
+        if (reader.SaveData(folder, 0) == 0) return DataFilePath(folder, reader.GetUniqueNumber());
+    }
+    return wxString();
+}
+
 }  // namespace
 
 int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -88,8 +110,21 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (!reader) return Fail(err, TR("Błąd wyboru urządzenia! (2)"));
     descriptor.connectionParams = tcp ? o.tcpAddress : o.serialParams;
 
+    // The folder and an existing file are checked before the device is read.
+    const wxString folder = o.outDir.empty() ? wxGetCwd() : o.outDir;
+    if (!PrepareWritableFolder(folder))
+        return Fail(err, wxString::Format(TR("Nie można zapisać danych w folderze %s"), folder));
+    const wxString existsText =
+        TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?") + L" (--overwrite)";
+    if (!o.overwrite) {
+        reader->SetUniqueCheck([&](const wxString& unique) {
+            return wxFileName::Exists(DataFilePath(folder, unique)) ? existsText : wxString();
+        });
+    }
+
     CliReadMonitor monitor(o.acceptDamaged, err);
     if (reader->ReadDevice(monitor, descriptor) != 0) {
+        if (reader->GetErrorCode() == READER_REFUSED) return Fail(err, reader->GetErrorText());
         wxString text = TR("Błąd odczytu danych fiskalnych.\n") + reader->GetErrorText() + L".";
         if (text.EndsWith(L"..")) text.RemoveLast();
         return Fail(err, text);
@@ -99,14 +134,18 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
         return Fail(err, TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
     out << "unique: " << unique.utf8_string() << "\n";
 
-    const wxString folder = o.outDir.empty() ? wxGetCwd() : o.outDir;
     const int saved = reader->SaveData(folder, o.overwrite ? 1 : 0);
-    if (saved > 0)
-        return Fail(err, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?") + L" (--overwrite)");
-    if (saved < 0)
+    if (saved == 0) {
+        out << "saved: " << DataFilePath(folder, unique).utf8_string() << "\n";
+        return 0;
+    }
+    const wxString kept = SaveElsewhere(*reader);
+    if (kept.empty() && saved > 0) return Fail(err, existsText);
+    if (kept.empty())
         return Fail(err, wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d), dane dostępne tylko "
                                              "w trakcie tej sesji"),
                                           saved));
-    out << "saved: " << wxFileName(folder, unique, L"fm").GetFullPath().utf8_string() << "\n";
-    return 0;
+    out << "saved: " << kept.utf8_string() << "\n";
+    const wxString why = saved > 0 ? existsText : wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d)"), saved);
+    return Fail(err, why + L"\n" + wxString::Format(TR("Odczytane dane zapisano w pliku %s"), kept));
 }

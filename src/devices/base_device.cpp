@@ -61,6 +61,13 @@ bool BaseDevice::CancelSeen() {
     return true;
 }
 
+bool BaseDevice::Identified(const wxString& unique) {
+    const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
+    if (refusal.empty()) return true;
+    Fail(READER_REFUSED, refusal);
+    return false;
+}
+
 void BaseDevice::Fail(int code, const wxString& text) {
     errorCode = code;
     errorText = text;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // Result codes of a read or load shared by all readers (besides the codes of
 // the driver libraries and of the data files).
@@ -23,6 +24,7 @@ enum ReaderResult : int {
     READER_NOT_READY = -2,
     READER_LINK_LOST = -3,
     READER_CANCELLED = -4,      // "Przerwano na życzenie użytkownika."
+    READER_REFUSED = -5,        // the caller's unique-number check said no; its text
     READER_REPORT_FAILED = -9,
 };
 
@@ -36,6 +38,9 @@ public:
     virtual void Fail(int code, const wxString& text) = 0;
     virtual bool Failed() const = 0;
     virtual void SetProgress(int percent) = 0;
+    // The unique number is known, before the bulk of the read: the caller's
+    // check runs; false, with the read failed, when it refuses.
+    virtual bool Identified(const wxString& unique) = 0;
 
 protected:
     ~WorkerContext() = default;
@@ -74,6 +79,11 @@ public:
     // says why (for instance no data in the period) and lines are unchanged.
     virtual int MakeReport(wxArrayString& lines, ReportParams& params) = 0;
 
+    // Run on the worker once the unique number is known; a non-empty answer
+    // stops the read with READER_REFUSED and that text (an existing file, say).
+    using UniqueCheck = std::function<wxString(const wxString& unique)>;
+    void SetUniqueCheck(UniqueCheck check) { uniqueCheck = std::move(check); }
+
     const DeviceDescriptor& CatalogDescriptor() const { return catalogDescriptor; }
     const wxString& HeaderText() const { return headerText; }
     void SetHeaderText(const wxString& text) { headerText = text; }
@@ -95,6 +105,7 @@ protected:
     void Fail(int code, const wxString& text) override;
     bool Failed() const override { return errorCode != READER_OK; }
     void SetProgress(int percent) override { progress.store(percent); }
+    bool Identified(const wxString& unique) override;
 
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;
@@ -106,6 +117,7 @@ protected:
     std::atomic<int> cancelRequested{0};
 
 private:
+    UniqueCheck uniqueCheck;
     std::atomic<bool> running{false};
     bool readStarted = false;
 };

@@ -28,6 +28,8 @@ int DevKapra::SaveData(const wxString& directory, int overwrite) {
 
 int DevKapra::LoadData(const wxString& path) {
     errorCode = LoadRecordFile(path, records, uniqueNumber, headerText);
+    // Files saved by earlier versions may hold the records in answer order.
+    if (errorCode == 0) SortByPosition(records);
     return errorCode;
 }
 

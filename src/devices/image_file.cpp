@@ -2,7 +2,7 @@
 
 #include "image_cipher.h"
 #include "image_key.h"
-#include "safe_file.h"
+#include "core/safe_file.h"
 
 #include "fiscal/code_page.h"
 
@@ -67,6 +67,7 @@ int SaveImage(const wxString& directory, const wxString& name, int overwrite,
             return SAVE_IMAGE_EXISTS;
         case WriteResult::CreateFailed:
             return SAVE_IMAGE_CREATE_FAILED;
+        case WriteResult::NoAccess:
         case WriteResult::WriteFailed:
             return SAVE_IMAGE_WRITE_FAILED;
     }

@@ -31,8 +31,9 @@ public:
         return true;
     }
 
-    void Store(KLV_REQUEST r, uint32_t position) override {
+    bool Store(KLV_REQUEST r, uint32_t position) override {
         records.push_back(DecodeKapraRecord(api, r, static_cast<int32_t>(position)));
+        return true;
     }
 
     int Progress(size_t remaining) const override {
@@ -128,6 +129,7 @@ void DevKapra::Entry() {
                 return;
             }
         }
+        if (done && phase == 1 && !Identified(uniqueNumber)) return;
         if (done) {
             ++phase;
         } else if (--attemptsLeft == 0) {
@@ -144,6 +146,8 @@ void DevKapra::Entry() {
     }
     KapraRecords client(api, records, damagedCount);
     RunRequestTable(*this, link, table, limits, client);
+    // Answers arrive in any order; reports walk the records in memory order.
+    SortByPosition(records);
 }
 
 void DevKapra::AfterRead(ReadMonitor& monitor) {

@@ -114,9 +114,11 @@ void Collect(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>
         while (e != table.end() && e->request != r) ++e;
         if (e != table.end()) {
             const int status = link.calls.GetRequestStatus(r);
-            if (status == KLV_OK) {
-                client.Store(r, e->key);
+            if (status == KLV_OK && client.Store(r, e->key)) {
                 table.erase(e);
+            } else if (status == KLV_OK) {
+                if (LoseAttempt(*e, KLV_E_BAD_ANSWER) && !worker.Failed())
+                    worker.Fail(KLV_E_BAD_ANSWER, link.ErrorText(KLV_E_BAD_ANSWER));
             } else if (client.Settle(status)) {
                 table.erase(e);
             } else if (LoseAttempt(*e, status) && !worker.Failed()) {
@@ -165,9 +167,4 @@ void RunRequestTable(WorkerContext& worker, const KlvLink& link, std::list<Pendi
         if (e.request) link.calls.DestroyRequest(e.request);
         e.request = nullptr;
     }
-}
-
-int BlockProgress(size_t imageSize, size_t remainingBlocks, size_t blockSize) {
-    const int64_t size = static_cast<int64_t>(imageSize);
-    return static_cast<int>((size - static_cast<int64_t>(remainingBlocks * blockSize)) * 100 / size);
 }

@@ -71,16 +71,14 @@ public:
     virtual KLV_REQUEST Create(KLV_DEVICE device, uint32_t key) = 0;
     // A failed status that settles the entry without an error (true: removed).
     virtual bool Settle(int /*status*/) { return false; }
-    // A successful answer for key.
-    virtual void Store(KLV_REQUEST r, uint32_t key) = 0;
+    // A successful answer for key; false when it cannot be used (a block of
+    // the wrong length), which counts as a failed attempt.
+    virtual bool Store(KLV_REQUEST r, uint32_t key) = 0;
     virtual int Progress(size_t remaining) const = 0;
 
 protected:
     ~TableClient() = default;
 };
-
-// Percent of an image read in blocks, from the blocks still to come.
-int BlockProgress(size_t imageSize, size_t remainingBlocks, size_t blockSize);
 
 // The passes: cancel check, fill up to the in-flight limit, collect the
 // finished requests, give up on requests older than the time-out. Ends when

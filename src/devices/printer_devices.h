@@ -27,8 +27,8 @@ protected:
     PrinterDevice(const DeviceDescriptor& descriptor, int fromFile, DriverLibrary library);
     // Step between loading a plain file and checking it; only DevZentoEV adjusts.
     virtual void ConvertPlainImage(FMBlob& loaded) const;
-    // A worker's new image of `size` bytes, erased (0xFF) so a block the read
-    // drops holds no stale bytes; false, with the error set, without memory.
+    // A worker's new image of `size` bytes, erased (0xFF) as an unwritten
+    // memory reads; false, with the error set, without memory.
     bool StartImage(size_t size);
 
     FMBlob image;

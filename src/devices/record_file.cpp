@@ -1,7 +1,7 @@
 #include "record_file.h"
 
 #include "image_file.h"
-#include "safe_file.h"
+#include "core/safe_file.h"
 
 #include <wx/convauto.h>
 #include <wx/debug.h>
@@ -133,6 +133,7 @@ int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int 
             break;
         case WriteResult::Exists:
             return SAVE_RECORDS_EXISTS;
+        case WriteResult::NoAccess:
         case WriteResult::CreateFailed:
         case WriteResult::WriteFailed:
             return SAVE_RECORDS_WRITE_FAILED;

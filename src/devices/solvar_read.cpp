@@ -8,6 +8,7 @@
 
 #include "core/ui_text.h"
 #include "fiscal/code_page.h"
+#include "fiscal/fm_solvar_ev.h"
 
 #include <wx/tokenzr.h>
 
@@ -20,6 +21,9 @@ constexpr uint32_t kBlock = 256;
 constexpr size_t kHeaderBytes = 4096;
 constexpr size_t kTextBytes = 1024;
 constexpr int kBlockRetries = 5;
+
+// The head rounded up to whole blocks: the unique number is known after it.
+constexpr size_t HeadBytes() { return (FM_SolvarEV::kHeadBytes + kBlock - 1) / kBlock * kBlock; }
 
 // Port_Open's flags from the parameter string "PORT,SPEED,BITS,PARITY,STOP,FLOW,".
 uint32_t PortFlags(const wxArrayString& f) {
@@ -64,8 +68,13 @@ void DevSolvarO::Entry() {
 
     api.Port_Close();
     OpenPort port(api);
-    if (api.Port_Open(ToCodePage(fields[0]).c_str(), PortFlags(fields)) != 0) {
+    const int opened = api.Port_Open(ToCodePage(fields[0]).c_str(), PortFlags(fields));
+    if (opened == SOLVAR_E_OPEN || opened == SOLVAR_E_ARGUMENT) {
         Fail(READER_CANNOT_CREATE, TR("Port urządzenia niedostępny (nie można otworzyć)"));
+        return;
+    }
+    if (opened != 0) {
+        Fail(READER_LINK_LOST, TR("Urządzenie nie odpowiada"));
         return;
     }
     SolvarStatus status{};
@@ -118,6 +127,9 @@ void DevSolvarO::Entry() {
         }
         StoreHexPairs(hex, image.data() + offset, kBlock);
         offset += kBlock;
+        if (offset == HeadBytes() &&
+            !Identified(FM_SolvarEV::UniqueNumberInHead(image.data(), offset)))
+            return;
         SetProgress(static_cast<int>(static_cast<uint64_t>(offset) * 100 / image.size()));
         std::this_thread::yield();
         retriesLeft = kBlockRetries;

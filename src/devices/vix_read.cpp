@@ -2,7 +2,7 @@
 #include "printer_devices.h"
 
 #include "kelvor_values.h"
-#include "klv_read.h"
+#include "image_blocks.h"
 #include "printer_image.h"
 
 #include "core/ui_text.h"
@@ -15,9 +15,9 @@ namespace {
 
 constexpr size_t kBlock = 64;
 
-class VixBlocks : public TableClient {
+class VixBlocks : public ImageBlocks {
 public:
-    VixBlocks(const KelvorEntries& api, FMBlob& image) : api(api), image(image) {}
+    VixBlocks(const KelvorEntries& api, FMBlob& image) : ImageBlocks(image, 0, kBlock), api(api) {}
 
     KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
         KLV_REQUEST r = api.KLV_CreateRequest(device, 5000);
@@ -30,25 +30,18 @@ public:
         return r;
     }
 
-    void Store(KLV_REQUEST r, uint32_t address) override {
+    bool Store(KLV_REQUEST r, uint32_t address) override {
         std::string hex;
         if (!PopKelvorBytes(api, r, hex)) hex.clear();
         hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
-        if (hex.size() != 2 * kBlock) {
-            wxLogInfo(wxS("Invalid record length: %d, expected %d"), static_cast<int>(hex.size()),
-                      static_cast<int>(2 * kBlock));
-            return;
-        }
-        StoreHexPairs(hex.data(), image.data() + address, kBlock);
-    }
-
-    int Progress(size_t remaining) const override {
-        return BlockProgress(image.size(), remaining, kBlock);
+        if (Keep(address, hex.data(), hex.size())) return true;
+        wxLogInfo(wxS("Invalid record length: %d, expected %d"), static_cast<int>(hex.size()),
+                  static_cast<int>(2 * kBlock));
+        return false;
     }
 
 private:
     const KelvorEntries& api;
-    FMBlob& image;
 };
 
 }  // namespace
@@ -93,12 +86,6 @@ void DevVixEJ::Entry() {
         }
     }
 
-    std::list<PendingEntry> table;
-    for (size_t offset = 0; offset < image.size(); offset += kBlock) {
-        PendingEntry e;
-        e.key = static_cast<uint32_t>(offset);
-        table.push_back(e);
-    }
     VixBlocks blocks(api, image);
-    RunRequestTable(*this, link, table, limits, blocks);
+    ReadImageBlocks(*this, link, limits, blocks);
 }

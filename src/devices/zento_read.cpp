@@ -1,7 +1,7 @@
 // DevZentoEV's worker: libkelvcs with named requests and text values.
 #include "printer_devices.h"
 
-#include "klv_read.h"
+#include "image_blocks.h"
 #include "printer_image.h"
 
 #include "core/ui_text.h"
@@ -16,10 +16,10 @@ constexpr size_t kBlock = 256;
 constexpr int kHeaderBytes = 4096;
 constexpr int kTextBytes = 1024;
 
-class ZentoBlocks : public TableClient {
+class ZentoBlocks : public ImageBlocks {
 public:
     ZentoBlocks(const KelvcsEntries& api, FMBlob& image, uint32_t firstAddress)
-        : api(api), image(image), firstAddress(firstAddress) {}
+        : ImageBlocks(image, firstAddress, kBlock), api(api) {}
 
     KLV_REQUEST Create(KLV_DEVICE device, uint32_t address) override {
         KLV_REQUEST r = api.KLV_CreateRequest(device, "!peekmem");
@@ -30,25 +30,17 @@ public:
         return r;
     }
 
-    void Store(KLV_REQUEST r, uint32_t address) override {
+    bool Store(KLV_REQUEST r, uint32_t address) override {
         const size_t digits = 2 * kBlock;
         std::vector<char> text(digits + 2, '\0');
-        if (api.KLV_GetResponseValue(r, "dt", text.data(), static_cast<int>(text.size())) != KLV_OK ||
-            strnlen(text.data(), text.size()) != digits) {
-            wxLogInfo(wxS("Invalid record length"));
-            return;
-        }
-        StoreHexPairs(text.data(), image.data() + (address - firstAddress), kBlock);
-    }
-
-    int Progress(size_t remaining) const override {
-        return BlockProgress(image.size(), remaining, kBlock);
+        const bool answered = api.KLV_GetResponseValue(r, "dt", text.data(), static_cast<int>(text.size())) == KLV_OK;
+        if (answered && Keep(address, text.data(), strnlen(text.data(), text.size()))) return true;
+        wxLogInfo(wxS("Invalid record length"));
+        return false;
     }
 
 private:
     const KelvcsEntries& api;
-    FMBlob& image;
-    uint32_t firstAddress;
 };
 
 wxString Value(const KelvcsEntries& api, KLV_REQUEST r, const char* name, int bytes, bool& found) {
@@ -118,13 +110,6 @@ void DevZentoEV::Entry() {
         }
     }
 
-    const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
-    std::list<PendingEntry> table;
-    for (size_t offset = 0; offset < image.size(); offset += kBlock) {
-        PendingEntry e;
-        e.key = first + static_cast<uint32_t>(offset);
-        table.push_back(e);
-    }
-    ZentoBlocks blocks(api, image, first);
-    RunRequestTable(*this, link, table, limits, blocks);
+    ZentoBlocks blocks(api, image, PrinterFirstAddress(readDescriptor.flags));
+    ReadImageBlocks(*this, link, limits, blocks);
 }

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -34,3 +35,9 @@ using FiscalRecordList = std::vector<FiscalRecord>;
 
 // Positions a cash register's fiscal memory holds.
 constexpr int kRecordPositions = 1841;
+
+// Memory-position order (MEMIDX); records of one position keep their order.
+inline void SortByPosition(FiscalRecordList& records) {
+    std::stable_sort(records.begin(), records.end(),
+                     [](const FiscalRecord& a, const FiscalRecord& b) { return a.MEMIDX < b.MEMIDX; });
+}

@@ -41,6 +41,36 @@ wxString HexText(const uint8_t* bytes, int n) {
     }
     return out;
 }
+
+wxString TextAt(const ImageReader& image, int32_t offset, int length) {
+    if (length <= 0 || !image.Has(offset, 1)) return wxString();
+    // A text at the very end of the memory is cut where the memory ends.
+    const int64_t room = static_cast<int64_t>(image.size()) - offset;
+    const int n = static_cast<int>(room < length ? room : length);
+    const uint8_t* p = image.Span(offset, n);
+    int len = 0;
+    while (len < n && p[len] != 0) ++len;
+    return FromCodePage(p, static_cast<size_t>(len));
+}
+
+wxString UniqueNumberOf(const ImageReader& image, int slot) {
+    constexpr int kSlots = FM_SolvarEV::kUniqueSlots;
+    constexpr int kLength = FM_SolvarEV::kTextLength;
+    wxString text;
+    if (slot >= 0 && slot < kSlots) {
+        text = TextAt(image, kUniqueBase + kUniqueSlotSize * slot, kLength);
+    } else {
+        for (int s = 0; s < kSlots; ++s) {
+            const int32_t at = kUniqueBase + kUniqueSlotSize * s;
+            uint8_t first = 0xFF;
+            if (!image.read_u1(at, first) || first == 0xFF) break;
+            if (first == 0) continue;
+            text += TextAt(image, at, kLength);
+        }
+    }
+    if (text.length() > 2) text.erase(0, 2);
+    return text;
+}
 }  // namespace
 
 int32_t FM_SolvarEV::DetectMemorySize(const uint8_t* image, size_t size) {
@@ -244,14 +274,7 @@ bool FM_SolvarEV::DecodeRamReset(int32_t offset, RamResetRecord& out) const {
 }
 
 wxString FM_SolvarEV::ReadText(int32_t offset, int length) const {
-    if (length <= 0 || !image_.Has(offset, 1)) return wxString();
-    // A text at the very end of the memory is cut where the memory ends.
-    const int64_t room = static_cast<int64_t>(image_.size()) - offset;
-    const int n = static_cast<int>(room < length ? room : length);
-    const uint8_t* p = image_.Span(offset, n);
-    int len = 0;
-    while (len < n && p[len] != 0) ++len;
-    return FromCodePage(p, static_cast<size_t>(len));
+    return TextAt(image_, offset, length);
 }
 
 wxString FM_SolvarEV::CurrencyText(int32_t offset) const {
@@ -315,20 +338,12 @@ bool FM_SolvarEV::DailyMarked(int n) const {
 }
 
 wxString FM_SolvarEV::UniqueNumberText(int slot) const {
-    wxString text;
-    if (slot >= 0 && slot < kUniqueSlots) {
-        text = ReadText(kUniqueBase + kUniqueSlotSize * slot, kTextLength);
-    } else {
-        for (int s = 0; s < kUniqueSlots; ++s) {
-            const int32_t at = kUniqueBase + kUniqueSlotSize * s;
-            uint8_t first = 0xFF;
-            if (!image_.read_u1(at, first) || first == 0xFF) break;
-            if (first == 0) continue;
-            text += ReadText(at, kTextLength);
-        }
-    }
-    if (text.length() > 2) text.erase(0, 2);
-    return text;
+    return UniqueNumberOf(image_, slot);
+}
+
+wxString FM_SolvarEV::UniqueNumberInHead(const uint8_t* head, size_t size) {
+    if (!head || size < static_cast<size_t>(kHeadBytes)) return wxString();
+    return UniqueNumberOf(ImageReader(head, static_cast<size_t>(kHeadBytes)), -1);
 }
 
 int FM_SolvarEV::CurrentWorkMode() const {

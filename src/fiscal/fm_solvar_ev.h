@@ -129,6 +129,11 @@ public:
     bool IsReadOnly() const;
     int DailyReportCount() const;
 
+    // The unique number from the first kHeadBytes of a memory, before the rest
+    // is read (the image need not be valid yet); empty when head is shorter.
+    static constexpr int32_t kHeadBytes = 0x300;
+    static wxString UniqueNumberInHead(const uint8_t* head, size_t size);
+
     // The detected memory size of an image by the test-pattern check, or -1.
     static int32_t DetectMemorySize(const uint8_t* image, size_t size);
 

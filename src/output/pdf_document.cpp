@@ -4,7 +4,7 @@
 #include <cairo.h>
 
 #include "output/pdf_font.h"
-#include "output/safe_file.h"
+#include "core/safe_file.h"
 
 namespace {
 
@@ -209,8 +209,8 @@ SaveResult PdfDocument::SaveAsFile(const wxString& path) {
         closed_ = true;
     }
     SafeFileWriter file(path);
-    const SaveResult opened = file.Open();
-    if (opened != SaveResult::Saved) return opened;
+    const WriteResult opened = file.Open();
+    if (opened != WriteResult::Ok) return SaveResultOf(opened);
 
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         WriteToFile, &file, kPageWidth * kPointsPerMm, kPageHeight * kPointsPerMm);
@@ -260,5 +260,5 @@ SaveResult PdfDocument::SaveAsFile(const wxString& path) {
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) return SaveResult::CannotCreate;
-    return file.Commit();
+    return SaveResultOf(file.Commit());
 }

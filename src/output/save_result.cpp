@@ -13,3 +13,17 @@ wxString SaveErrorText(SaveResult result) {
     }
     return TR("Nie można zapisać pliku - nie można utworzyć pliku");
 }
+
+SaveResult SaveResultOf(WriteResult result) {
+    switch (result) {
+        case WriteResult::Ok:
+            return SaveResult::Saved;
+        case WriteResult::Exists:
+        case WriteResult::NoAccess:
+            return SaveResult::NoAccess;
+        case WriteResult::CreateFailed:
+        case WriteResult::WriteFailed:
+            break;
+    }
+    return SaveResult::CannotCreate;
+}

@@ -2,6 +2,8 @@
 // Outcome of saving a report file, and the message the user sees for it.
 #include <wx/string.h>
 
+#include "core/safe_file.h"
+
 enum class SaveResult {
     Saved,
     NoAccess,      // the file exists and may not be replaced
@@ -10,3 +12,6 @@ enum class SaveResult {
 
 // Empty for Saved.
 wxString SaveErrorText(SaveResult result);
+
+// What a failed write means to the user: a file in the way, or none made.
+SaveResult SaveResultOf(WriteResult result);

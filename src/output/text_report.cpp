@@ -3,7 +3,7 @@
 #include <wx/strconv.h>
 
 #include "core/report_lines.h"
-#include "output/safe_file.h"
+#include "core/safe_file.h"
 #include "output/symbol_marker.h"
 
 namespace {
@@ -45,9 +45,9 @@ std::string EncodeReportText(const wxArrayString& lines) {
 
 SaveResult SaveReportText(const wxString& path, const wxArrayString& lines) {
     SafeFileWriter file(path);
-    const SaveResult opened = file.Open();
-    if (opened != SaveResult::Saved) return opened;
+    const WriteResult opened = file.Open();
+    if (opened != WriteResult::Ok) return SaveResultOf(opened);
     const std::string bytes = EncodeReportText(lines);
     if (!file.Write(bytes.data(), bytes.size())) return SaveResult::CannotCreate;
-    return file.Commit();
+    return SaveResultOf(file.Commit());
 }

@@ -10,7 +10,7 @@
 #include "catalog/signed_catalog.h"
 #include "devices/image_file.h"
 #include "devices/record_file.h"
-#include "devices/safe_file.h"
+#include "core/safe_file.h"
 #include "support/device_samples.h"
 #include "support/record_list_builder.h"
 

@@ -114,6 +114,59 @@ TEST_F(CliRead, SavesUnderTheUniqueNumberAndOverwritesOnlyWhenTold) {
     EXPECT_NE(Slurp(saved), "kept");
 }
 
+// The folder is made or refused, and an existing file refused, before the
+// memory is read; the refusal names what is wrong.
+TEST_F(CliRead, ChecksTheFolderAndAnExistingFileBeforeReading) {
+    const std::string nested = dir.File("new/inner");
+    auto emu = Serve();
+    CliRun run = RunCli(dir, {"--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:" + emu->Port(), "--out-dir", nested});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(nested + "/ABC 12345678.fm"));
+
+    // Under a plain file no folder can be made; nothing listens on port 1, so
+    // any device traffic would end with another message.
+    WriteFile(dir.File("plain"), "x");
+    const std::string blocked = dir.File("plain/sub");
+    run = RunCli(dir, {"--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:1", "--out-dir", blocked});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Nie można zapisać danych w folderze " + blocked + "\n");
+
+    // Every record position fails: a read that got past the unique number
+    // would end with that failure instead of the refusal.
+    auto failing = Serve({"--fail", "405:*"});
+    const std::string saved = outDir + "/ABC 12345678.fm";
+    WriteFile(saved, "kept");
+    run = RunCli(dir, Args(*failing));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Dane dla tego urządzenia są już zapisane, czy nadpisać? (--overwrite)\n");
+    EXPECT_EQ(Slurp(saved), "kept");
+}
+
+// A save that fails after the read (here the file appears meanwhile) keeps
+// the data in a new folder under the temporary folder, whose path is printed.
+TEST_F(CliRead, AFailedSaveKeepsTheReadInAFallbackFile) {
+    auto emu = Serve({"--delay", "20"});
+    const std::string saved = outDir + "/ABC 12345678.fm";
+    TempDir temp;
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        WriteFile(saved, "kept");
+    });
+    const CliRun run = RunCli(dir, Args(*emu), "TMPDIR=" + temp.Path());
+    late.join();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Slurp(saved), "kept");
+    const std::string prefix = "saved: " + temp.Path() + "/kelvorro-odczyt-";
+    ASSERT_EQ(run.out.find(prefix), run.out.find("saved: ")) << run.out;
+    const std::string kept = run.out.substr(run.out.find("saved: ") + 7, run.out.size() - run.out.find("saved: ") - 8);
+    EXPECT_NE(run.err.find("Odczytane dane zapisano w pliku " + kept), std::string::npos) << run.err;
+    FiscalRecordList records;
+    wxString unique, header;
+    ASSERT_EQ(LoadRecordFile(wxString::FromUTF8(kept), records, unique, header), 0);
+    EXPECT_EQ(records.size(), SampleCashRecords().size());
+    EXPECT_EQ(unique, kSampleCashUnique);
+}
+
 TEST_F(CliRead, DamagedRecordsOnlyWithAcceptDamaged) {
     auto emu = Serve({"--damaged", "2"});
     CliRun run = RunCli(dir, Args(*emu));

@@ -27,12 +27,19 @@ bool SameRecord(const FiscalRecord& a, const FiscalRecord& b) {
     return true;
 }
 
-// Same records, whatever order they were answered in.
-bool SameRecords(FiscalRecordList a, FiscalRecordList b) {
-    auto byPosition = [](const FiscalRecord& x, const FiscalRecord& y) { return x.MEMIDX < y.MEMIDX; };
-    std::sort(a.begin(), a.end(), byPosition);
-    std::sort(b.begin(), b.end(), byPosition);
+// Same records in the same order: reports walk them as they stand.
+bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRecord);
+}
+
+wxArrayString FullReport(DevKapra& reader) {
+    ReportParams p;
+    p.numberFrom = 1;
+    p.numberTo = reader.GetLastReportNumber();
+    p.options = ReportParams::kOptionDetailed;
+    wxArrayString lines;
+    EXPECT_EQ(reader.MakeReport(lines, p), 0) << reader.GetErrorText();
+    return lines;
 }
 
 int IndexOf(const FiscalRecordList& list, int position) {
@@ -129,14 +136,44 @@ TEST_F(KapraRead, DamagedAndSkippedPositions) {
     EXPECT_EQ(IndexOf(reader->Records(), 7), -1);
 }
 
-// A position that fails four times is asked again and comes after the
-// positions answered meanwhile; a fifth failure ends the read with its status.
+// Answers that come late or out of order still give the records in memory
+// order: in the reader, in the saved file and in the report made from it.
+// A file holding them out of order is put in order when loaded.
+TEST_F(KapraRead, RecordsStayInMemoryOrder) {
+    DevKapra direct(TcpDevice("Kapra", PROTO_CASH, "1"), 1);
+    ASSERT_EQ(direct.LoadData(wxString::FromUTF8(sourceFile)), 0);
+    direct.SetHeaderText(L"&cKASA\n&cSKLEP");
+    const wxArrayString expected = FullReport(direct);
+    for (const std::vector<std::string>& fault :
+         {std::vector<std::string>{"--fail", "405@2:1"}, std::vector<std::string>{"--reorder"}}) {
+        SCOPED_TRACE(fault[0]);
+        TestMonitor monitor;
+        const auto reader = Read(fault, monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_TRUE(SameRecords(reader->Records(), source));
+        TempDir saved;
+        ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0);
+        DevKapra loaded(reader->CatalogDescriptor(), 1);
+        ASSERT_EQ(loaded.LoadData(wxString::FromUTF8(saved.File(wxString(kSampleCashUnique).utf8_string() + ".fm"))), 0);
+        EXPECT_TRUE(SameRecords(loaded.Records(), source));
+        EXPECT_TRUE(FullReport(*reader) == expected);
+    }
+
+    FiscalRecordList shuffled(source.rbegin(), source.rend());
+    TempDir old;
+    ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(old.Path()), kSampleCashUnique, 0, shuffled, L"", L"Kapra"), 0);
+    DevKapra loaded(direct.CatalogDescriptor(), 1);
+    ASSERT_EQ(loaded.LoadData(wxString::FromUTF8(old.File(wxString(kSampleCashUnique).utf8_string() + ".fm"))), 0);
+    EXPECT_TRUE(SameRecords(loaded.Records(), source));
+}
+
+// A position that fails four times is asked again; a fifth failure ends the
+// read with its status.
 TEST_F(KapraRead, RetriedPositions) {
     TestMonitor monitor;
     const auto retried = Read({"--fail", "405@2:4"}, monitor);
     ASSERT_EQ(code, 0) << retried->GetErrorText();
     EXPECT_TRUE(SameRecords(retried->Records(), source));
-    EXPECT_GT(IndexOf(retried->Records(), 2), IndexOf(retried->Records(), 3));
 
     const auto failed = Read({"--fail", "405@2:5"}, monitor);
     EXPECT_EQ(code, 0x430010);

@@ -8,7 +8,13 @@
 
 #include <wx/filename.h>
 
+#include <atomic>
 #include <memory>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,9 +133,10 @@ TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
 }
 
 // Retries per block: four failures are absorbed, a fifth ends the read with
-// the device's status and the library's text; a block answered one byte
-// short is dropped (left erased) while the read still succeeds.
-TEST_F(PrinterRead, BlockRetriesAndDroppedBlocks) {
+// the device's status and the library's text. A block answered with the
+// wrong length is a failed attempt of that block like any other: retried,
+// never stored, never left as a hole in an image that reads as complete.
+TEST_F(PrinterRead, BlockRetriesAndWrongLengthBlocks) {
     struct Case {
         std::vector<std::string> options;
         int code;
@@ -139,6 +146,8 @@ TEST_F(PrinterRead, BlockRetriesAndDroppedBlocks) {
         {{"--fail", "!peekmem@256:5"}, 0x430010},
         {{"--fail", "!peekmem@256:5:0x430003"}, 0x430003},
         {{"--wrong-length", "!peekmem@512"}, 0},
+        {{"--wrong-length", "!peekmem@0xB000:4"}, 0},
+        {{"--wrong-length", "!peekmem@0xB000:5"}, KLV_E_BAD_ANSWER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
@@ -147,24 +156,30 @@ TEST_F(PrinterRead, BlockRetriesAndDroppedBlocks) {
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(reader->GetErrorText(), c.code ? LibraryText(c.code) : wxString());
         EXPECT_TRUE(SameBlock(*reader, 0, 256));
+        if (c.code == 0) {
+            EXPECT_TRUE(ImageBytes(*reader) == memory);
+        }
     }
-    TestMonitor monitor;
-    const auto dropped = ReadZento({"--wrong-length", "!peekmem@512"}, monitor);
-    const std::vector<uint8_t> image = ImageBytes(*dropped);
-    EXPECT_EQ(std::count(image.begin() + 512, image.begin() + 768, 0xFF), 256);
-    EXPECT_TRUE(SameBlock(*dropped, 768, memory.size() - 768));
 }
 
-TEST_F(PrinterRead, VixDropsShortBlocksAndChecksTheModel) {
-    TestMonitor monitor;
-    EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--model", "9", "--wrong-length", "5000@128"}));
-    ASSERT_TRUE(emu.Ready());
-    DeviceDescriptor d = TcpDevice("vixej", PROTO_CASH, emu.Port());
-    DevVixEJ reader(d, 0);
-    ASSERT_EQ(reader.ReadDevice(monitor, d), 0) << reader.GetErrorText();
-    const std::vector<uint8_t> image = ImageBytes(reader);
-    EXPECT_EQ(std::count(image.begin() + 128, image.begin() + 192, 0xFF), 64);
-    EXPECT_TRUE(std::equal(memory.begin(), memory.begin() + 128, image.begin()));
+TEST_F(PrinterRead, VixRetriesWrongLengthBlocksAndChecksTheModel) {
+    struct Fault {
+        const char* key;
+        int code;
+    };
+    for (const Fault& f : {Fault{"5000@0xB000", 0}, Fault{"5000@0xB000:*", KLV_E_BAD_ANSWER}}) {
+        SCOPED_TRACE(f.key);
+        TestMonitor monitor;
+        EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--model", "9", "--wrong-length", f.key}));
+        ASSERT_TRUE(emu.Ready());
+        DeviceDescriptor d = TcpDevice("vixej", PROTO_CASH, emu.Port());
+        DevVixEJ reader(d, 0);
+        EXPECT_EQ(reader.ReadDevice(monitor, d), f.code) << reader.GetErrorText();
+        EXPECT_EQ(reader.GetErrorText(), f.code ? LibraryText(f.code) : wxString());
+        if (f.code == 0) {
+            EXPECT_TRUE(ImageBytes(reader) == memory);
+        }
+    }
 
     struct Case {
         const char* model;
@@ -313,4 +328,49 @@ TEST_F(PrinterRead, SolvarRetriesAndErrors) {
     EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8("Przerwano na życzenie użytkownika."));
     EXPECT_LT(reader.GetProgress(), 100);
     EXPECT_TRUE(SameBlock(reader, 0, 0x8000));
+}
+
+// A port that opens but where no device answers, or only noise does, is
+// told apart from a port that cannot be opened at all.
+TEST_F(PrinterRead, SolvarSilentOrGarbledDevice) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    struct Case {
+        const char* name;
+        bool garble;
+        const char* port;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"silent", false, "COM6", "Urządzenie nie odpowiada"},
+        {"garbled", true, "COM6", "Urządzenie nie odpowiada"},
+        {"no such port", false, "COM7", "Port urządzenia niedostępny (nie można otworzyć)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty(dir);
+        ASSERT_TRUE(pty.Ready());
+        ComMapping com("COM6", pty.Host());
+        ComMapping missing("COM7", dir.File("no-such-tty"));
+        std::atomic<bool> done{false};
+        std::thread noise([&] {
+            if (!c.garble) return;
+            const int fd = open(pty.Device().c_str(), O_RDWR | O_NOCTTY);
+            std::mt19937 random(7);
+            while (fd >= 0 && !done) {
+                char bytes[64];
+                for (char& b : bytes) b = static_cast<char>(random());
+                if (write(fd, bytes, sizeof bytes) < 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (fd >= 0) close(fd);
+        });
+        const DeviceDescriptor d = SerialDevice("solvaro", PROTO_SOLVAR, (std::string(c.port) + ",115200,8,N,1,N,").c_str());
+        DevSolvarO reader(d, 0);
+        TestMonitor monitor;
+        EXPECT_NE(reader.ReadDevice(monitor, d), 0);
+        done = true;
+        noise.join();
+        EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8(c.text));
+        EXPECT_EQ(reader.GetUniqueNumber(), wxString());
+    }
 }

@@ -5,7 +5,7 @@
 #include "devices/image_cipher.h"
 #include "devices/image_file.h"
 #include "devices/image_key.h"
-#include "devices/safe_file.h"
+#include "core/safe_file.h"
 
 #include "support/fm_image_builder.h"
 
