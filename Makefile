@@ -10,7 +10,7 @@ TEST_ENV := env -u LANG -u LANGUAGE -u LC_ALL
 # The test run retakes the user guide's pictures from the program it built.
 SHOTS_ENV := KELVORRO_SCREENSHOTS=$(CURDIR)/docs/images
 
-.PHONY: all deps configure build run test test-asan test-tsan test-fuzz bench package screenshots clean
+.PHONY: all deps configure build run demo test test-asan test-tsan test-fuzz bench package screenshots clean
 
 all: build
 
@@ -26,6 +26,10 @@ build: configure
 
 run: build
 	cd $(BUILD)/bin && ./kelvorro
+
+# The window preset to a sample memory served by kelvor-emulator (scripts/demo).
+demo: build
+	./scripts/demo $(BUILD)/bin
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) $(SHOTS_ENV) ctest --output-on-failure -j $(JOBS)
