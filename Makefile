@@ -10,7 +10,7 @@ TEST_ENV := env -u LANG -u LANGUAGE -u LC_ALL
 # The test run retakes the user guide's pictures from the program it built.
 SHOTS_ENV := KELVORRO_SCREENSHOTS=$(CURDIR)/docs/images
 
-.PHONY: all deps configure build run test test-asan test-tsan test-fuzz bench package screenshots clean
+.PHONY: all deps configure build run demo test test-asan test-tsan test-fuzz bench package screenshots clean
 
 all: build
 
@@ -26,6 +26,10 @@ build: configure
 
 run: build
 	cd $(BUILD)/bin && ./kelvorro
+
+# The window preset to a sample memory served by kelvor-emulator (scripts/demo).
+demo: build
+	./scripts/demo $(BUILD)/bin
 
 test: build
 	cd $(BUILD) && $(TEST_ENV) $(SHOTS_ENV) ctest --output-on-failure -j $(JOBS)
@@ -54,18 +58,19 @@ package: build
 screenshots: build
 	cd $(BUILD) && $(TEST_ENV) $(SHOTS_ENV) ctest --output-on-failure -R '^screenshot_tests$$'
 
-# Device reads under ThreadSanitizer: the worker contract, whole reads and
-# cancels against the emulator, Ctrl-C in kelvorro-cli (libraries, emulator and
-# programs built with TSan too).
+# Device reads under ThreadSanitizer: the worker contract, the library's
+# sessions (repeats, a link brought back, cancel), whole reads and cancels
+# against the emulator, reconnects after a restarted device, Ctrl-C in
+# kelvorro-cli (libraries, emulator and programs built with TSan too).
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan
-TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*
+TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*:LinkFaults.Restarted*:LinkFaults.CancelReaches*
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target reads_tests read_e2e_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target reads_tests drivers_tests read_e2e_tests
 	cd $(TSAN_BUILD)/tests && $(TEST_ENV) TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  sh -c './reads_tests && ./read_e2e_tests --gtest_filter="$(TSAN_READS)"'
+	  sh -c './reads_tests && ./drivers_tests --gtest_filter="Session.*" && ./read_e2e_tests --gtest_filter="$(TSAN_READS)"'
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

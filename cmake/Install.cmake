@@ -43,6 +43,10 @@ file(WRITE ${CMAKE_BINARY_DIR}/install/installation.ini
   "Locale=${locale_from_programs}\n")
 install(FILES ${CMAKE_BINARY_DIR}/install/installation.ini DESTINATION ${KELVORRO_PROGRAM_DIR})
 
+# The sample memories the build writes (tools/kelvorro-samples), with what each shows.
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/samples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvorro/samples)
+install(FILES ${PROJECT_SOURCE_DIR}/data/samples/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvorro/samples)
+
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/locale/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR}
         FILES_MATCHING PATTERN "kelvorro.mo")
 

@@ -2,31 +2,59 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "klv_common.h"
 
+namespace {
+
+constexpr size_t kAnswersKept = 256;
+
+}  // namespace
+
+void LineNoise::Apply(std::vector<uint8_t>& bytes) {
+    if (every <= 0) return;
+    std::vector<uint8_t> out;
+    out.reserve(bytes.size() + 4);
+    for (uint8_t b : bytes) {
+        if (random() % static_cast<unsigned>(every) != 0) {
+            out.push_back(b);
+            continue;
+        }
+        switch (random() % 3) {
+            case 0: out.push_back(static_cast<uint8_t>(b ^ (1u << (random() % 8)))); break;
+            case 1: break;  // lost
+            default:
+                out.push_back(static_cast<uint8_t>(random()));
+                out.push_back(b);
+        }
+    }
+    bytes.swap(out);
+}
+
 Connection::Connection(asio::io_context& io, std::unique_ptr<asio::ip::tcp::socket> tcp,
                        std::unique_ptr<asio::serial_port> serial, DeviceModel& model,
-                       const LineOptions& options, std::function<void()> onClosed)
+                       const LineOptions& options, LineNoise& noise, std::function<void(bool)> onClosed)
     : io(io),
       tcp(std::move(tcp)),
       serial(std::move(serial)),
       model(model),
       options(options),
+      noise(noise),
       onClosed(std::move(onClosed)),
       paceTimer(io) {}
 
 void Connection::Start() { Read(); }
 
-void Connection::Close() {
+void Connection::Close(bool reset) {
     if (closed) return;
     closed = true;
     paceTimer.cancel();
     asio::error_code ec;
     if (tcp) tcp->close(ec);
     if (serial) serial->close(ec);
-    if (options.verbose) std::fprintf(stderr, "link closed\n");
-    if (onClosed) onClosed();
+    if (options.verbose) std::fprintf(stderr, reset ? "device reset\n" : "link closed\n");
+    if (onClosed) onClosed(reset);
 }
 
 Connection::Clock::duration Connection::LineTime(size_t bytes) const {
@@ -53,8 +81,10 @@ void Connection::Read() {
             self->Close();
             return;
         }
-        if (self->serial && self->options.xonXoff) n = self->unescaper.Apply(self->readBuffer, n);
-        self->decoder.Feed(self->readBuffer, n);
+        std::vector<uint8_t> bytes(self->readBuffer, self->readBuffer + n);
+        self->noise.Apply(bytes);
+        if (self->serial && self->options.xonXoff) bytes.resize(self->unescaper.Apply(bytes.data(), bytes.size()));
+        self->decoder.Feed(bytes.data(), bytes.size());
         std::vector<klv::Frame> frames;
         klv::Frame f;
         bool seqKnown = false;
@@ -91,8 +121,24 @@ void Connection::Answer(const klv::Frame& frame) {
         return;
     }
     if (frame.type != klv::FrameType::Request) return;
+    if (answering.count(frame.seq)) return;
+    const auto before = answered.find(frame.seq);
+    if (before != answered.end()) {
+        Emit(before->second, true);
+        return;
+    }
+    if (options.goneAfter > 0 && requests >= options.goneAfter) {
+        // Switched off: no goodbye, no later connection.
+        Close();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     if (options.closeAfter > 0 && requests >= options.closeAfter) {
         Close();
+        return;
+    }
+    if (options.resetAfter > 0 && requests >= options.resetAfter) {
+        Close(true);
         return;
     }
     ++requests;
@@ -114,11 +160,16 @@ void Connection::Answer(const klv::Frame& frame) {
         answer.status = KLV_S_BAD_PARAMS;
         klv::EncodeFrame(answer, bytes);
     }
+    answering.insert(frame.seq);
     At(Clock::now() + std::chrono::milliseconds(options.delayMs),
-       [this, b = std::move(bytes)]() mutable { Emit(std::move(b), true); });
+       [this, b = std::move(bytes), seq = frame.seq]() mutable { Emit(std::move(b), true, seq); });
 }
 
-void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer) {
+void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer, uint32_t seq) {
+    if (answering.erase(seq)) {
+        if (answered.size() >= kAnswersKept) answered.erase(answered.begin());
+        answered[seq] = bytes;
+    }
     if (isAnswer) {
         ++answers;
         auto every = [&](int n) { return n > 0 && answers % n == 0; };
@@ -132,6 +183,7 @@ void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer) {
     // Bytes that find the line idle start it now; bytes queued behind others
     // follow them on the line's own schedule.
     if (serial && options.xonXoff) bytes = klv::EscapeFlowBytes(bytes);
+    noise.Apply(bytes);
     if (pending.empty() && !writing) txFree = std::max(txFree, Clock::now());
     pending.insert(pending.end(), bytes.begin(), bytes.end());
     Pump();

@@ -3,11 +3,15 @@
 #include <wx/init.h>
 
 #include <asio.hpp>
+#include <termios.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "code_page.h"
 #include "devices/image_file.h"
 #include "line.h"
 #include "options.h"
@@ -87,9 +91,10 @@ bool BuildConfig(const EmulatorOptions& o, DeviceConfig& c, std::string& error) 
             return false;
         }
     }
-    c.modelName = o.name;
-    c.version = o.version;
-    if (!o.uniqueNumber.empty()) c.uniqueNumber = o.uniqueNumber;
+    // A device sends its texts in windows-1250; the command line is UTF-8.
+    c.modelName = klv::Utf8ToCp1250(o.name);
+    c.version = klv::Utf8ToCp1250(o.version);
+    if (!o.uniqueNumber.empty()) c.uniqueNumber = klv::Utf8ToCp1250(o.uniqueNumber);
     c.printerStatus = o.printerStatus;
     c.serviceMode = o.serviceMode;
     c.startAddress = o.startAddress;
@@ -99,7 +104,7 @@ bool BuildConfig(const EmulatorOptions& o, DeviceConfig& c, std::string& error) 
 class Emulator {
 public:
     Emulator(asio::io_context& io, const EmulatorOptions& o, DeviceModel& model)
-        : io(io), options(o), model(model), reopenTimer(io) {}
+        : io(io), options(o), model(model), noise(o.line.noiseEvery, o.line.seed), reopenTimer(io) {}
 
     bool Listen(std::string& where, std::string& error) {
         const size_t colon = options.listen.rfind(':');
@@ -142,9 +147,13 @@ public:
             error = "cannot open " + options.serialPath + ": " + ec.message();
             return false;
         }
+        // Requests sent while the device was away are lost, as on a real line.
+        ::tcflush(port->native_handle(), TCIOFLUSH);
         // A closed link on a serial line: the line stays, so open it again.
-        auto conn = std::make_shared<Connection>(io, nullptr, std::move(port), model, options.line, [this] {
-            reopenTimer.expires_after(std::chrono::milliseconds(200));
+        auto conn = std::make_shared<Connection>(io, nullptr, std::move(port), model, options.line, noise, [this](bool reset) {
+            if (reset) MarkReset();
+            reopenTimer.expires_after(std::max<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(200), silentUntil - std::chrono::steady_clock::now()));
             reopenTimer.async_wait([this](const asio::error_code& e) {
                 std::string err;
                 if (!e && !OpenSerial(err)) {
@@ -164,18 +173,31 @@ private:
         acceptor->async_accept(*raw, [this, s = std::move(socket)](const asio::error_code& ec) mutable {
             if (ec) return;
             asio::error_code ignored;
-            s->set_option(asio::ip::tcp::no_delay(true), ignored);
-            auto conn = std::make_shared<Connection>(io, std::move(s), nullptr, model, options.line, nullptr);
-            conn->Start();
+            if (std::chrono::steady_clock::now() < silentUntil) {
+                s->close(ignored);  // still coming back from a reset
+            } else {
+                s->set_option(asio::ip::tcp::no_delay(true), ignored);
+                auto conn = std::make_shared<Connection>(io, std::move(s), nullptr, model, options.line, noise,
+                                                         [this](bool reset) {
+                                                             if (reset) MarkReset();
+                                                         });
+                conn->Start();
+            }
             Accept();
         });
+    }
+
+    void MarkReset() {
+        silentUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.line.resetPauseMs);
     }
 
     asio::io_context& io;
     const EmulatorOptions& options;
     DeviceModel& model;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor;
+    LineNoise noise;
     asio::steady_timer reopenTimer;
+    std::chrono::steady_clock::time_point silentUntil{};
 };
 
 }  // namespace

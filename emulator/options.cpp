@@ -42,11 +42,18 @@ const char* UsageText() {
            "  --damaged POS                 record position POS is damaged (0x430033)\n"
            "  --skip POS[:STATUS]           record position POS is skipped (0x430404)\n"
            "  --close-after N               close the link instead of answering request N+1\n"
-           "  --drop-every N                leave out every N-th answer frame\n"
+           "  --gone-after N                answer N requests, then drop the link and exit\n"
+           "                                (a device switched off for good)\n"           "  --drop-every N                leave out every N-th answer frame\n"
            "  --corrupt-every N             damage a byte of every N-th answer frame\n"
            "  --garbage-every N             send random bytes before every N-th answer\n"
            "  --delay MS                    wait MS before every answer\n"
            "  --reorder                     answer requests that arrive together last first\n"
+           "  --reset-after N               reset the device instead of answering request N+1:\n"
+           "                                the link drops, requests in flight are lost\n"
+           "  --reset-pause MS              a reset device answers again after MS (default 1000)\n"
+           "  --noise N                     noisy line: about one byte in N, either way, is\n"
+           "                                flipped, lost or has a random byte put before it\n"
+           "  --seed N                      seed of the noise (default 1)\n"
            "\n"
            "Line:\n"
            "  --xonxoff              serial line with XON/XOFF flow control (escaped bytes)\n"
@@ -112,9 +119,14 @@ bool ParseOptions(const std::vector<std::string>& args, EmulatorOptions& o, std:
         {"--damaged", position(KLV_S_DAMAGED, false)},
         {"--skip", position(KLV_S_NO_RECORD, true)},
         {"--close-after", number(1, INT32_MAX, [&o](int64_t n) { o.line.closeAfter = static_cast<int>(n); })},
+        {"--gone-after", number(1, INT32_MAX, [&o](int64_t n) { o.line.goneAfter = static_cast<int>(n); })},
         {"--drop-every", number(1, INT32_MAX, [&o](int64_t n) { o.line.dropEvery = static_cast<int>(n); })},
         {"--corrupt-every", number(1, INT32_MAX, [&o](int64_t n) { o.line.corruptEvery = static_cast<int>(n); })},
         {"--garbage-every", number(1, INT32_MAX, [&o](int64_t n) { o.line.garbageEvery = static_cast<int>(n); })},
+        {"--reset-after", number(1, INT32_MAX, [&o](int64_t n) { o.line.resetAfter = static_cast<int>(n); })},
+        {"--reset-pause", number(0, 600000, [&o](int64_t n) { o.line.resetPauseMs = static_cast<int>(n); })},
+        {"--noise", number(2, INT32_MAX, [&o](int64_t n) { o.line.noiseEvery = static_cast<int>(n); })},
+        {"--seed", number(0, UINT32_MAX, [&o](int64_t n) { o.line.seed = static_cast<unsigned>(n); })},
         {"--delay", number(0, 600000, [&o](int64_t n) { o.line.delayMs = static_cast<int>(n); })},
         {"--baud-limit", number(1, 4000000, [&o](int64_t n) { o.line.baudLimit = static_cast<unsigned>(n); })},
         {"--bits-per-byte", number(7, 12, [&o](int64_t n) { o.line.bitsPerByte = static_cast<unsigned>(n); })},

@@ -1,7 +1,8 @@
 // Whole device reads through the readers against kelvor-emulator paced as a
 // serial line: the time of a read and the line use (bytes the device sent
 // divided by what the line could carry in that time, 10 bits a byte).
-//  - a 512 KiB printer memory at 115200 baud (DevZentoEV),
+//  - a 512 KiB printer memory at 115200 baud (DevZentoEV), clean and with
+//    damaged frames, lost frames and two dropped connections,
 //  - the first 60 seconds of the same read at 9600 baud, then cancelled,
 //  - 1841 cash-register positions at 115200 baud (DevKapra).
 #include "wire_counter.h"
@@ -23,8 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -66,12 +69,13 @@ struct Emulator {
 // bytes seen by then.
 class TimedMonitor : public ReadMonitor {
 public:
-    TimedMonitor(const WireCounter& wire, std::chrono::seconds limit) : wire(wire), limit(limit) {}
+    // `wire` may be null when no bytes are counted.
+    TimedMonitor(const WireCounter* wire, std::chrono::seconds limit) : wire(wire), limit(limit) {}
     void Follow(ReadWatch& watch) override {
         start = Clock::now();
         while (watch.Running()) {
             if (!cancelled && Clock::now() - start >= limit) {
-                bytesAtLimit = wire.DeviceBytes();
+                bytesAtLimit = wire ? wire->DeviceBytes() : 0;
                 cancelled = true;
                 watch.RequestCancel();
             }
@@ -81,7 +85,7 @@ public:
     }
     bool Confirm(const wxString&) override { return true; }
 
-    const WireCounter& wire;
+    const WireCounter* wire;
     std::chrono::seconds limit;
     Clock::time_point start;
     bool cancelled = false;
@@ -115,7 +119,7 @@ void PrinterRead(benchmark::State& state, unsigned baud, std::chrono::seconds li
         d.connection = L"TCP/IP";
         d.connectionParams = wxString::FromUTF8("127.0.0.1:" + wire.Port());
         DevZentoEV reader(d, 0);
-        TimedMonitor monitor(wire, limit);
+        TimedMonitor monitor(&wire, limit);
         const int code = reader.ReadDevice(monitor, d);
         state.SetIterationTime(monitor.seconds);
         if (monitor.cancelled) {
@@ -131,6 +135,45 @@ void PrinterRead(benchmark::State& state, unsigned baud, std::chrono::seconds li
 
 void BM_PrinterRead512K_115200(benchmark::State& state) {
     PrinterRead(state, 115200, std::chrono::seconds(3600));
+}
+
+// The same read through a faulty link, straight to the emulator (the relay
+// takes one connection only); compare its time with the clean read's.
+void PrinterReadWithFaults(benchmark::State& state, std::vector<std::string> faults) {
+    SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR));
+    WriteImage();
+    std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--image", kImagePath, "--baud-limit", "115200"};
+    args.insert(args.end(), faults.begin(), faults.end());
+    Emulator emu(args);
+    std::ifstream in(kImagePath, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto _ : state) {
+        DeviceDescriptor d;
+        d.connection = L"TCP/IP";
+        d.connectionParams = wxString::FromUTF8("127.0.0.1:" + emu.port);
+        DevZentoEV reader(d, 0);
+        TimedMonitor monitor(nullptr, std::chrono::seconds(3600));
+        const int code = reader.ReadDevice(monitor, d);
+        state.SetIterationTime(monitor.seconds);
+        state.counters["seconds"] = monitor.seconds;
+        const FMBlob& got = reader.Image();
+        if (code != 0 || got.size() != image.size() || !std::equal(image.begin(), image.end(), got.data()))
+            state.SkipWithError("the read failed or differs from the device");
+    }
+    unlink(kImagePath);
+}
+
+void BM_PrinterRead512K_115200_CorruptEvery7(benchmark::State& state) {
+    PrinterReadWithFaults(state, {"--corrupt-every", "7"});
+}
+
+void BM_PrinterRead512K_115200_DropEvery50(benchmark::State& state) {
+    PrinterReadWithFaults(state, {"--drop-every", "50"});
+}
+
+// About 2050 requests: the link drops after 700 and after 1400.
+void BM_PrinterRead512K_115200_TwoDisconnects(benchmark::State& state) {
+    PrinterReadWithFaults(state, {"--close-after", "700"});
 }
 
 void BM_PrinterRead_9600_First60s(benchmark::State& state) {
@@ -153,7 +196,7 @@ void BM_CashRegisterRead1841_115200(benchmark::State& state) {
         d.connection = L"TCP/IP";
         d.connectionParams = wxString::FromUTF8("127.0.0.1:" + wire.Port());
         DevKapra reader(d, 0);
-        TimedMonitor monitor(wire, std::chrono::seconds(3600));
+        TimedMonitor monitor(&wire, std::chrono::seconds(3600));
         if (reader.ReadDevice(monitor, d) != 0 || reader.Records().size() != 1841)
             state.SkipWithError("the read failed");
         state.SetIterationTime(monitor.seconds);
@@ -167,5 +210,8 @@ void BM_CashRegisterRead1841_115200(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PrinterRead512K_115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrinterRead512K_115200_CorruptEvery7)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrinterRead512K_115200_DropEvery50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrinterRead512K_115200_TwoDisconnects)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PrinterRead_9600_First60s)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_CashRegisterRead1841_115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

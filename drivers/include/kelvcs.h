@@ -26,7 +26,8 @@
     X(int, KLV_CloseDevice, (KLV_DEVICE device))                                        \
     X(int, KLV_DestroyDeviceHandle, (KLV_HANDLE handle))                                \
     X(int, KLV_GetPrnDeviceStatus, (KLV_DEVICE device, int kind, int* status, int* detail)) \
-    X(int, KLV_SetDebugLevel, (int level))
+    X(int, KLV_SetDebugLevel, (int level))                                              \
+    X(int, KLV_CancelDevice, (KLV_HANDLE handle))
 
 #ifdef KLV_BUILDING_LIBRARY
 #define KELVCS_DECLARE(ret, name, params) KLV_EXPORT ret name params;

@@ -26,11 +26,16 @@ typedef struct KlvRequest* KLV_REQUEST;
 #define KLV_DEVICE_SERIAL 1
 #define KLV_DEVICE_TCP 3
 
+/* KLV_CancelDevice may be called from any thread while the handle lives: the
+   call that waits on the device (opening, a status call, a wait for a
+   request) and every later one end with KLV_E_CANCELLED. */
+
 /* KLV_SetDeviceParam ids and the values they take. */
 #define KLV_PARAM_SERIAL 0x20001  /* const char*: "COM1,115200,8,N,1,H," */
 #define KLV_PARAM_HOST 0x20005    /* const char*: host name or address */
 #define KLV_PARAM_PORT 0x20006    /* const char*: TCP port in decimal */
 #define KLV_PARAM_TIMEOUT 0x2000a /* const int*: ms after which a request fails with KLV_E_TIMEOUT */
+#define KLV_PARAM_RECONNECT 0x2000b /* const int*: ms a lost link is tried again (default 30 s, more on slow lines) */
 
 /* KLV_GetRequestCount kinds. */
 #define KLV_COUNT_IN_FLIGHT 1 /* posted, not answered yet */
@@ -50,6 +55,7 @@ typedef struct KlvRequest* KLV_REQUEST;
 #define KLV_E_NO_DEVICE 0x1000A    /* no device answers the handshake */
 #define KLV_E_STATE 0x1000B        /* call not allowed in the request's state */
 #define KLV_E_TOO_LARGE 0x1000C    /* request too large for one frame */
+#define KLV_E_CANCELLED 0x1000D    /* KLV_CancelDevice ended the call */
 
 #define KLV_S_UNKNOWN_REQUEST 0x430001
 #define KLV_S_BAD_PARAMS 0x430002

@@ -23,6 +23,7 @@
 #define SOLVAR_E_ANSWER (-5)     /* the answer is malformed */
 #define SOLVAR_E_ARGUMENT (-6)   /* bad argument */
 #define SOLVAR_E_LOG (-7)        /* the log file cannot be opened */
+#define SOLVAR_E_CANCELLED (-8)  /* Port_Cancel ended the call */
 #define SOLVAR_E_MODE_SET (-25)  /* LBSERM: the mode was set already (device status) */
 
 /* GetStatus_CashRegister / GetStatus_Printer output. */
@@ -34,7 +35,9 @@ typedef struct SolvarStatus {
 } SolvarStatus;
 
 /* X(return type, name, parameter list). Text outputs point into the library
-   and stay valid until the next call. */
+   and stay valid until the next call. Port_Cancel may be called from any
+   thread: the call in progress and every later one end with
+   SOLVAR_E_CANCELLED until Port_Close. */
 #define SOLVAR_ENTRY_POINTS(X)                                                          \
     X(int, Port_Open, (const char* port, uint32_t flags))                               \
     X(int, Port_Close, (void))                                                          \
@@ -48,7 +51,8 @@ typedef struct SolvarStatus {
     X(int, LBSERM, (int mode))                                                          \
     X(int, LBGETHDR, (const char** header))                                             \
     X(int, LBIDRQ, (const char** name, const char** version))                          \
-    X(int, SVCRDMEM, (uint32_t address, int length, const char** hex))
+    X(int, SVCRDMEM, (uint32_t address, int length, const char** hex))                 \
+    X(int, Port_Cancel, (void))
 
 #ifdef KLV_BUILDING_LIBRARY
 #define SOLVAR_DECLARE(ret, name, params) KLV_EXPORT ret name params;

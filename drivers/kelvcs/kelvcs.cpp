@@ -37,3 +37,4 @@ int KLV_GetPrnDeviceStatus(KLV_DEVICE device, int kind, int* status, int* detail
     return api::GetPrinterStatus(device, kind, status, detail);
 }
 int KLV_SetDebugLevel(int level) { return api::SetDebugLevel(level); }
+int KLV_CancelDevice(KLV_HANDLE handle) { return api::CancelDevice(handle); }

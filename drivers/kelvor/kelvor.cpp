@@ -72,3 +72,4 @@ int KLV_DestroyRequest(KLV_REQUEST request) { return api::DestroyRequest(request
 int KLV_CloseDevice(KLV_DEVICE device) { return api::CloseDevice(device); }
 int KLV_DestroyDeviceHandle(KLV_HANDLE handle) { return api::DestroyDeviceHandle(handle); }
 int KLV_SetDebugLevel(int level) { return api::SetDebugLevel(level); }
+int KLV_CancelDevice(KLV_HANDLE handle) { return api::CancelDevice(handle); }

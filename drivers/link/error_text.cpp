@@ -27,6 +27,7 @@ const Entry kRequestTexts[] = {
     {KLV_E_NO_DEVICE, "Urządzenie nie odpowiada"},
     {KLV_E_STATE, "Operacja niedozwolona w bieżącym stanie zlecenia"},
     {KLV_E_TOO_LARGE, "Zlecenie jest zbyt duże"},
+    {KLV_E_CANCELLED, "Przerwano na życzenie użytkownika."},
     {KLV_S_UNKNOWN_REQUEST, "Urządzenie nie obsługuje tego zlecenia"},
     {KLV_S_BAD_PARAMS, "Błędne parametry zlecenia"},
     {KLV_S_ADDRESS, "Adres spoza pamięci fiskalnej"},
@@ -45,6 +46,7 @@ const Entry kServiceTexts[] = {
     {SOLVAR_E_ANSWER, "Błędna odpowiedź urządzenia"},
     {SOLVAR_E_ARGUMENT, "Nieprawidłowy parametr wywołania"},
     {SOLVAR_E_LOG, "Nie można otworzyć pliku dziennika"},
+    {SOLVAR_E_CANCELLED, "Przerwano na życzenie użytkownika."},
     {SOLVAR_E_MODE_SET, "Sposób obsługi błędów był już ustawiony"},
 };
 

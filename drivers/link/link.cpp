@@ -1,17 +1,26 @@
 #include "link.h"
 
+#include <termios.h>
+
 #include <chrono>
 
 #include "klv_common.h"
 
 namespace klv {
+namespace {
+
+constexpr int kConnectSliceMs = 50;
+constexpr int kFlowResumeMs = 250;
+
+}  // namespace
 
 Link::Link() = default;
 
 Link::~Link() { Stop(); }
 
 std::unique_ptr<Link> Link::ConnectTcp(const std::string& host, const std::string& port,
-                                       int timeoutMs, int& error) {
+                                       int timeoutMs, int& error,
+                                       const std::function<bool()>& stop) {
     std::unique_ptr<Link> link(new Link());
     asio::error_code ec;
     asio::ip::tcp::resolver resolver(link->io);
@@ -26,7 +35,10 @@ std::unique_ptr<Link> Link::ConnectTcp(const std::string& host, const std::strin
                         [&](const asio::error_code& e, const asio::ip::tcp::endpoint&) {
                             connectResult = e;
                         });
-    link->io.run_for(std::chrono::milliseconds(timeoutMs));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (connectResult == asio::error::would_block && std::chrono::steady_clock::now() < until &&
+           !(stop && stop()))
+        link->io.run_for(std::chrono::milliseconds(kConnectSliceMs));
     if (connectResult) {
         error = KLV_E_CONNECT;
         return nullptr;
@@ -55,12 +67,16 @@ std::unique_ptr<Link> Link::OpenSerial(const std::string& path, const SerialSett
         return nullptr;
     }
     link->escapeFlow = settings.flow == 'S';
+    if (link->escapeFlow) link->flowTimer = std::make_unique<asio::steady_timer>(link->io);
     return link;
 }
 
 void Link::Start(Handlers h) {
     handlers = std::move(h);
-    asio::post(io, [this] { ReadMore(); });
+    asio::post(io, [this] {
+        ReadMore();
+        if (flowTimer) WatchFlow();
+    });
     thread = std::thread([this] {
         auto guard = asio::make_work_guard(io);
         io.run();
@@ -97,13 +113,19 @@ void Link::ReadMore() {
             if (ec != asio::error::operation_aborted) Fail();
             return;
         }
+        ++reads;
         if (escapeFlow) n = unescaper.Apply(readBuffer, n);
+        if (handlers.onData) handlers.onData();
         decoder.Feed(readBuffer, n);
         Frame frame;
         bool seqKnown = false;
         for (;;) {
             const FrameDecoder::Result r = decoder.Next(frame, seqKnown);
             if (r == FrameDecoder::Result::None) break;
+            if (r == FrameDecoder::Result::Damaged) {
+                if (handlers.onDamaged) handlers.onDamaged(frame.seq);
+                continue;
+            }
             handlers.onFrame(frame, r == FrameDecoder::Result::Good, seqKnown);
         }
         ReadMore();
@@ -128,6 +150,28 @@ void Link::WriteNext() {
         asio::async_write(*tcp, asio::buffer(writes.front()), onWritten);
     else
         asio::async_write(*serial, asio::buffer(writes.front()), onWritten);
+}
+
+void Link::WatchFlow() {
+    readsAtLastLook = reads;
+    flowTimer->expires_after(std::chrono::milliseconds(kFlowResumeMs));
+    flowTimer->async_wait([this](const asio::error_code& ec) {
+        if (ec || failed) return;
+        if (reads == readsAtLastLook && !writes.empty()) RestartOutput();
+        WatchFlow();
+    });
+}
+
+void Link::RestartOutput() {
+    // The kernel restarts output stopped by a received XOFF when XON/XOFF
+    // is switched off (TCOON undoes only its own TCOOFF); then it goes on.
+    const int fd = serial->native_handle();
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0 || !(t.c_iflag & IXON)) return;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(fd, TCSANOW, &t);
+    t.c_iflag |= IXON;
+    ::tcsetattr(fd, TCSANOW, &t);
 }
 
 }  // namespace klv

@@ -22,13 +22,19 @@ public:
         // A frame with a good CRC; `parsed` false when its body did not parse
         // (then only type and sequence number are meaningful, if `seqKnown`).
         std::function<void(const Frame& frame, bool parsed, bool seqKnown)> onFrame;
+        // Bytes arrived (before their frames are handed on).
+        std::function<void()> onData;
+        // A whole frame failed its CRC; `seqHint` is what its body claims.
+        std::function<void(uint32_t seqHint)> onDamaged;
         // The peer closed the link or the line failed; called once.
         std::function<void()> onClosed;
     };
 
-    // Both return null with `error` set to a KLV_E_ code on failure.
+    // Both return null with `error` set to a KLV_E_ code on failure. A connect
+    // gives up early once `stop` says so.
     static std::unique_ptr<Link> ConnectTcp(const std::string& host, const std::string& port,
-                                            int timeoutMs, int& error);
+                                            int timeoutMs, int& error,
+                                            const std::function<bool()>& stop = {});
     static std::unique_ptr<Link> OpenSerial(const std::string& path, const SerialSettings& settings,
                                             int& error);
     ~Link();
@@ -46,6 +52,8 @@ private:
     void ReadMore();
     void WriteNext();
     void Fail();
+    void WatchFlow();
+    void RestartOutput();
 
     asio::io_context io;
     std::unique_ptr<asio::ip::tcp::socket> tcp;
@@ -57,6 +65,11 @@ private:
     uint8_t readBuffer[4096];
     bool escapeFlow = false;  // XON/XOFF line: see flow_escape.h
     FlowUnescaper unescaper;
+    // A stray XOFF without its XON would stop our output for good: a line
+    // silent for a while gets its output restarted.
+    std::unique_ptr<asio::steady_timer> flowTimer;
+    uint64_t reads = 0;
+    uint64_t readsAtLastLook = 0;
     bool failed = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "code_page.h"
 #include "error_text.h"
+#include "link_timing.h"
 #include "serial_path.h"
 #include "serial_settings.h"
 #include "session.h"
@@ -19,7 +20,9 @@ struct KlvHandle {
     std::string host;
     std::string port;
     int timeoutMs = 60000;
+    int reconnectMs = -1;  // -1: as the line's timing says
     int lastError = KLV_OK;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<klv::Session> session;
 };
 
@@ -129,6 +132,13 @@ int SetDeviceParam(KLV_HANDLE handle, int id, const void* value) {
             if (h->session) h->session->SetTimeout(ms);
             break;
         }
+        case KLV_PARAM_RECONNECT: {
+            const int ms = *static_cast<const int*>(value);
+            if (ms < 0) return h->lastError = KLV_E_ARGUMENT;
+            h->reconnectMs = ms;
+            if (h->session) h->session->SetReconnectTime(ms);
+            break;
+        }
         default: return h->lastError = KLV_E_ARGUMENT;
     }
     return KLV_OK;
@@ -138,10 +148,8 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
     KlvHandle* h = AsHandle(handle);
     if (!h) return nullptr;
     if (h->session) return h;
-    int error = KLV_OK;
-    std::unique_ptr<Link> link;
-    int helloMs = kTcpHelloMs;
-    int tries = 1;
+    Connector c;
+    LinkTiming timing;
     if (h->kind == KLV_DEVICE_SERIAL) {
         SerialSettings settings;
         const bool ok = ParseSerialParams(h->serialParams, settings);
@@ -150,17 +158,28 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
             h->lastError = KLV_E_PARAMS;
             return nullptr;
         }
-        link = Link::OpenSerial(path, settings, error);
-        helloMs = kSerialHelloMs;
-        tries = kSerialHelloTries;
+        c.open = [path, settings](int& error, const std::function<bool()>&) {
+            return Link::OpenSerial(path, settings, error);
+        };
+        c.helloMs = kSerialHelloMs;
+        c.helloTries = kSerialHelloTries;
+        timing = SerialTiming(settings);
     } else {
         if (h->host.empty() || h->port.empty()) {
             h->lastError = KLV_E_PARAMS;
             return nullptr;
         }
-        link = Link::ConnectTcp(h->host, h->port, kConnectMs, error);
+        c.open = [host = h->host, port = h->port](int& error, const std::function<bool()>& stop) {
+            return Link::ConnectTcp(host, port, kConnectMs, error, stop);
+        };
+        c.helloMs = kTcpHelloMs;
+        timing = TcpTiming();
     }
-    if (link) h->session = Session::Open(std::move(link), helloMs, tries, error);
+    c.quietMs = timing.quietMs;
+    c.reconnectMs = h->reconnectMs >= 0 ? h->reconnectMs : timing.reconnectMs;
+    c.cancel = h->cancel;
+    int error = KLV_OK;
+    h->session = Session::Open(std::move(c), error);
     if (!h->session) {
         h->lastError = error;
         return nullptr;
@@ -168,6 +187,13 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
     h->session->SetTimeout(h->timeoutMs);
     h->lastError = KLV_OK;
     return h;
+}
+
+int CancelDevice(KLV_HANDLE handle) {
+    KlvHandle* h = AsHandle(handle);
+    if (!h) return KLV_E_ARGUMENT;
+    h->cancel->store(true);
+    return KLV_OK;
 }
 
 int GetError(const void* handleOrDevice) {

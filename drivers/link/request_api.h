@@ -11,6 +11,8 @@ namespace klv::api {
 KLV_HANDLE CreateDeviceHandle(int kind);
 int SetDeviceParam(KLV_HANDLE handle, int id, const void* value);
 KLV_DEVICE OpenDevice(KLV_HANDLE handle);
+// Thread-safe: ends the handle's waits on the device, now and later.
+int CancelDevice(KLV_HANDLE handle);
 int GetError(const void* handleOrDevice);
 // Windows-1250 text, valid until the calling thread's next call.
 const char* GetErrorString(int code, const char* lang);

@@ -1,70 +1,168 @@
 #include "session.h"
 
 #include <algorithm>
+#include <random>
 
 #include "klv_common.h"
 
 namespace klv {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-Session::Session(std::unique_ptr<Link> l) : link(std::move(l)) {}
+namespace {
+
+// Every wait is cut into slices this long so a cancel is seen at once.
+constexpr milliseconds kSlice{50};
+// Answers to requests sent later that a request may miss before it is asked
+// again: one is normal when a device answers out of order.
+constexpr int kOvertakeLimit = 2;
+// Repeats of one request; past them only its time-out ends it.
+constexpr int kMaxRepeats = 8;
+constexpr milliseconds kQuietCap{4000};
+constexpr milliseconds kFirstReconnectPause{100};
+constexpr milliseconds kReconnectPauseCap{2000};
+
+}  // namespace
+
+Session::Session(Connector c)
+    : connector(std::move(c)), quietWait(std::max(connector.quietMs, 1)) {}
 
 Session::~Session() { Close(); }
 
-std::shared_ptr<Session> Session::Open(std::unique_ptr<Link> link, int helloMs, int tries,
-                                       int& error) {
-    std::shared_ptr<Session> s(new Session(std::move(link)));
-    Session* raw = s.get();
-    s->link->Start({[raw](const Frame& f, bool parsed, bool seqKnown) { raw->OnFrame(f, parsed, seqKnown); },
-                    [raw] { raw->OnClosed(); }});
+std::shared_ptr<Session> Session::Open(Connector connector, int& error) {
+    std::shared_ptr<Session> s(new Session(std::move(connector)));
+    const auto stop = [raw = s.get()] { return raw->Cancelled(); };
+    std::unique_ptr<Link> link = s->connector.open(error, stop);
+    if (!link) {
+        if (s->Cancelled()) error = KLV_E_CANCELLED;
+        return nullptr;
+    }
+    if (!s->Attach(std::move(link), error)) {
+        s->Close();
+        return nullptr;
+    }
+    s->keeper = std::thread([raw = s.get()] { raw->Keep(); });
+    return s;
+}
+
+bool Session::Attach(std::unique_ptr<Link> l, int& error) {
+    uint64_t gen;
+    Link* started = l.get();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        gen = ++generation;
+        link = std::move(l);
+    }
+    started->Start({[this, gen](const Frame& f, bool parsed, bool seqKnown) { OnFrame(gen, f, parsed, seqKnown); },
+                 [this, gen] { OnData(gen); },
+                 [this, gen](uint32_t seq) { OnDamaged(gen, seq); },
+                 [this, gen] { OnClosed(gen); }});
     Frame hello;
     hello.type = FrameType::Hello;
+    // Answers still on a line from before come ahead of the answer to this
+    // hello; its own number tells them apart.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        helloSeq = static_cast<uint32_t>(std::random_device()());
+        hello.seq = helloSeq;
+    }
     std::vector<uint8_t> bytes;
     EncodeFrame(hello, bytes);
-    for (int i = 0; i < tries; ++i) {
-        s->link->Send(bytes);
-        std::unique_lock<std::mutex> lock(s->mutex);
-        if (s->changed.wait_for(lock, std::chrono::milliseconds(helloMs),
-                                [&] { return s->helloAnswered || s->closed; })) {
-            if (s->helloAnswered) return s;
-            break;
+    std::unique_lock<std::mutex> lock(mutex);
+    bool lost = false;
+    for (int i = 0; i < connector.helloTries && !lost; ++i) {
+        started->Send(bytes);
+        const auto until = Clock::now() + milliseconds(connector.helloMs);
+        while (Clock::now() < until) {
+            changed.wait_for(lock, kSlice);
+            if (helloFrom == gen) return true;
+            lost = closedFrom == gen || closed;
+            if (lost || Cancelled()) break;
         }
+        if (Cancelled()) break;
     }
-    error = s->closed ? KLV_E_CLOSED : KLV_E_NO_DEVICE;
-    s->Close();
-    return nullptr;
+    error = Cancelled() ? KLV_E_CANCELLED : lost ? KLV_E_CLOSED : KLV_E_NO_DEVICE;
+    return false;
 }
 
 void Session::SetTimeout(int ms) {
     std::lock_guard<std::mutex> lock(mutex);
-    timeout = std::chrono::milliseconds(std::max(ms, 1));
+    timeout = milliseconds(std::max(ms, 1));
 }
 
-void Session::OnFrame(const Frame& f, bool parsed, bool seqKnown) {
+void Session::SetReconnectTime(int ms) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (f.type == FrameType::HelloAnswer && parsed) {
-        helloAnswered = true;
+    connector.reconnectMs = std::max(ms, 0);
+}
+
+void Session::OnData(uint64_t gen) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (gen != generation) return;
+    lastHeard = Clock::now();
+    quietWait = milliseconds(std::max(connector.quietMs, 1));
+}
+
+void Session::OnFrame(uint64_t gen, const Frame& f, bool parsed, bool seqKnown) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (gen != generation) return;
+    if (f.type == FrameType::HelloAnswer && parsed && f.seq == helloSeq) {
+        helloFrom = gen;
         changed.notify_all();
         return;
     }
-    if (f.type != FrameType::Answer || !seqKnown) return;
+    if (f.type != FrameType::Answer || !seqKnown || helloFrom != gen) return;
     const auto it = inFlight.find(f.seq);
-    if (it == inFlight.end()) return;  // late answer to a request given up on
+    if (it == inFlight.end()) return;  // late answer to a request given up on, or a repeat
     Request* r = it->second;
+    // Requests sent before this one and still unanswered: after a few such
+    // answers theirs was lost on the way, or the request itself was.
+    std::vector<Request*> behind;
+    for (const auto& entry : inFlight) {
+        Request* q = entry.second;
+        if (q != r && q->sentOrder < r->sentOrder && ++q->overtaken >= kOvertakeLimit) behind.push_back(q);
+    }
     if (parsed) {
         r->answer = f.values;
         FinishLocked(r, f.status);
     } else {
         FinishLocked(r, KLV_E_BAD_ANSWER);
     }
+    std::sort(behind.begin(), behind.end(), [](Request* a, Request* b) { return a->sentOrder < b->sentOrder; });
+    for (Request* q : behind) RepeatLocked(q);
 }
 
-void Session::OnClosed() {
+void Session::OnDamaged(uint64_t gen, uint32_t seqHint) {
     std::lock_guard<std::mutex> lock(mutex);
-    closed = true;
-    while (!inFlight.empty()) FinishLocked(inFlight.begin()->second, KLV_E_CLOSED);
+    if (gen != generation) return;
+    // The hint may itself be damaged; then the gap behind later answers or
+    // the silence shows the loss instead.
+    const auto it = inFlight.find(seqHint);
+    if (it != inFlight.end()) RepeatLocked(it->second);
+}
+
+void Session::OnClosed(uint64_t gen) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (gen != generation) return;
+    closedFrom = gen;
+    if (!down && !closed) {
+        down = true;
+        downSince = Clock::now();
+    }
     changed.notify_all();
+}
+
+void Session::SendLocked(Request* r) {
+    r->sentOrder = ++sends;
+    r->overtaken = 0;
+    if (inFlight.size() == 1) lastHeard = Clock::now();  // the silence counts from here
+    link->Send(r->bytes);
+}
+
+void Session::RepeatLocked(Request* r) {
+    if (down || r->repeats >= kMaxRepeats) return;
+    ++r->repeats;
+    SendLocked(r);
 }
 
 void Session::FinishLocked(Request* r, int status) {
@@ -75,7 +173,12 @@ void Session::FinishLocked(Request* r, int status) {
     changed.notify_all();
 }
 
+void Session::FailAllLocked(int status) {
+    while (!inFlight.empty()) FinishLocked(inFlight.begin()->second, status);
+}
+
 void Session::ExpireLocked() {
+    if (down) return;
     const auto now = Clock::now();
     for (auto it = inFlight.begin(); it != inFlight.end();) {
         Request* r = (it++)->second;
@@ -84,7 +187,6 @@ void Session::ExpireLocked() {
 }
 
 int Session::Post(Request* r) {
-    std::vector<uint8_t> bytes;
     std::lock_guard<std::mutex> lock(mutex);
     if (r->state != Request::State::Created) return KLV_E_STATE;
     r->frame.type = FrameType::Request;
@@ -93,7 +195,9 @@ int Session::Post(Request* r) {
     r->posted = Clock::now();
     r->answer.clear();
     r->next = 0;
-    if (!EncodeFrame(r->frame, bytes)) {
+    r->repeats = 0;
+    r->bytes.clear();
+    if (!EncodeFrame(r->frame, r->bytes)) {
         FinishLocked(r, KLV_E_TOO_LARGE);
         return KLV_E_TOO_LARGE;
     }
@@ -103,19 +207,23 @@ int Session::Post(Request* r) {
     }
     r->state = Request::State::InFlight;
     inFlight[r->frame.seq] = r;
-    link->Send(std::move(bytes));
+    if (!down) SendLocked(r);  // else sent once the link is back
     return KLV_OK;
 }
 
 int Session::Wait(Request* r, int ms) {
     std::unique_lock<std::mutex> lock(mutex);
-    const auto until = Clock::now() + std::chrono::milliseconds(std::max(ms, 0));
+    auto left = Clock::duration(milliseconds(std::max(ms, 0)));
+    auto last = Clock::now();
     for (;;) {
         ExpireLocked();
         if (r->state != Request::State::InFlight) break;
-        const auto expiry = r->posted + timeout;
-        if (Clock::now() >= until) return KLV_E_PENDING;
-        changed.wait_until(lock, std::min(until, expiry));
+        if (Cancelled()) return KLV_E_CANCELLED;
+        if (left <= Clock::duration::zero()) return KLV_E_PENDING;
+        changed.wait_for(lock, std::min<Clock::duration>(left, kSlice));
+        const auto now = Clock::now();
+        if (!down) left -= now - last;
+        last = now;
     }
     return r->state == Request::State::Created ? KLV_E_STATE : r->status;
 }
@@ -133,8 +241,8 @@ int Session::Status(Request* r) {
 int Session::AgeMs(Request* r) {
     std::lock_guard<std::mutex> lock(mutex);
     if (r->state == Request::State::Created) return 0;
-    const auto age = Clock::now() - r->posted;
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(age).count());
+    const auto end = (down && r->state == Request::State::InFlight) ? std::max(downSince, r->posted) : Clock::now();
+    return static_cast<int>(std::chrono::duration_cast<milliseconds>(end - r->posted).count());
 }
 
 int Session::Count(int kind) {
@@ -169,11 +277,91 @@ int Session::Call(Request& r, int ms) {
     return status;
 }
 
+void Session::Keep() {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!closed) {
+        if (down) {
+            Reconnect(lock);
+            continue;
+        }
+        CheckQuietLocked();
+        changed.wait_for(lock, kSlice);
+    }
+}
+
+void Session::CheckQuietLocked() {
+    if (inFlight.empty()) return;
+    const auto now = Clock::now();
+    if (now - lastHeard < quietWait) return;
+    // Nothing at all came for a while: whatever is in flight is asked again,
+    // oldest first; a device that still works on one ignores the repeat.
+    std::vector<Request*> all;
+    for (const auto& entry : inFlight) all.push_back(entry.second);
+    std::sort(all.begin(), all.end(), [](Request* a, Request* b) { return a->sentOrder < b->sentOrder; });
+    for (Request* r : all) RepeatLocked(r);
+    lastHeard = now;
+    quietWait = std::min(quietWait * 2, kQuietCap);
+}
+
+void Session::Reconnect(std::unique_lock<std::mutex>& lock) {
+    std::unique_ptr<Link> old = std::move(link);
+    const auto deadline = downSince + milliseconds(connector.reconnectMs);
+    lock.unlock();
+    if (old) old->Stop();
+    old.reset();
+    auto pause = kFirstReconnectPause;
+    const auto stop = [this] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return closed || Cancelled();
+    };
+    int error = KLV_OK;
+    bool back = false;
+    while (!stop() && Clock::now() < deadline) {
+        std::unique_ptr<Link> l = connector.open(error, stop);
+        if (l && Attach(std::move(l), error)) {
+            back = true;
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            old = std::move(link);
+        }
+        if (old) old->Stop();
+        old.reset();
+        const auto until = std::min(deadline, Clock::now() + pause);
+        while (Clock::now() < until && !stop()) std::this_thread::sleep_for(kSlice);
+        pause = std::min(pause * 2, kReconnectPauseCap);
+    }
+    lock.lock();
+    if (!back) {
+        FailAllLocked(Cancelled() ? KLV_E_CANCELLED : KLV_E_CLOSED);
+        closed = true;
+        return;
+    }
+    // The device answers the same requests on the new link; their age starts
+    // again with it.
+    down = false;
+    const auto now = Clock::now();
+    lastHeard = now;
+    std::vector<Request*> all;
+    for (const auto& entry : inFlight) all.push_back(entry.second);
+    for (Request* r : all) {
+        r->posted = now;
+        SendLocked(r);
+    }
+    changed.notify_all();
+}
+
 void Session::Close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        changed.notify_all();
+    }
+    if (keeper.joinable()) keeper.join();
     if (link) link->Stop();
     std::lock_guard<std::mutex> lock(mutex);
-    closed = true;
-    while (!inFlight.empty()) FinishLocked(inFlight.begin()->second, KLV_E_CLOSED);
+    FailAllLocked(KLV_E_CLOSED);
 }
 
 }  // namespace klv

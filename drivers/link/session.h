@@ -1,20 +1,26 @@
 #pragma once
 // A device session: the link, the requests in flight keyed by sequence number,
-// and the queue of finished ones. The I/O thread and the caller's thread meet
-// only under the session's mutex.
+// and the queue of finished ones. The I/O thread, the session's keeper thread
+// and the caller's thread meet only under the session's mutex.
+//
+// The keeper asks again for answers that went missing (a damaged frame, a gap
+// behind later answers, a silent line) and brings a lost link back, sending
+// the requests in flight again: every request our devices serve is a read, so
+// asking twice is harmless.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "frame.h"
 #include "link.h"
 
 namespace klv {
-
-class Session;
 
 struct Request {
     enum class State { Created, InFlight, Finished, Taken };
@@ -23,27 +29,51 @@ struct Request {
     int status = 0;                 // valid once Finished
     std::vector<Value> answer;      // valid once Finished
     size_t next = 0;                // next value to pop
-    std::chrono::steady_clock::time_point posted;
     void* user = nullptr;  // the API object that holds this request
+
+    // Session bookkeeping.
+    std::vector<uint8_t> bytes;                   // the encoded frame
+    std::chrono::steady_clock::time_point posted; // last sent on a live link
+    uint64_t sentOrder = 0;  // when it last went out, among all sends
+    int overtaken = 0;       // answers to later sends since then
+    int repeats = 0;         // times asked again
 };
 
-class Session : public std::enable_shared_from_this<Session> {
+// How a session gets (and gets back) its link.
+struct Connector {
+    // A link that is connected but not started; null with a KLV_E_ code.
+    std::function<std::unique_ptr<Link>(int& error, const std::function<bool()>& stop)> open;
+    int helloMs = 3000;
+    int helloTries = 1;
+    // How long a lost link is tried again before the requests fail.
+    int reconnectMs = 30000;
+    // Silence on the line after which the requests in flight are asked again.
+    int quietMs = 500;
+    // Set from any thread to make every wait of the session end at once.
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+};
+
+class Session {
 public:
-    // Takes a started-up link, says hello and waits for the device's answer;
-    // `tries` hellos of `helloMs` each. Null with `error` set on failure.
-    static std::shared_ptr<Session> Open(std::unique_ptr<Link> link, int helloMs, int tries,
-                                         int& error);
+    // Connects, says hello and waits for the device's answer. Null with
+    // `error` set on failure.
+    static std::shared_ptr<Session> Open(Connector connector, int& error);
     ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // A request older than this finishes with KLV_E_TIMEOUT.
     void SetTimeout(int ms);
+    void SetReconnectTime(int ms);
     // 0, or the error that keeps the request from being sent (it is then
     // finished with that status).
     int Post(Request* r);
-    // Waits until `r` finishes or `ms` pass; its status (KLV_E_PENDING if not done).
+    // Waits until `r` finishes or `ms` of live link pass; its status
+    // (KLV_E_PENDING if not done, KLV_E_CANCELLED after a cancel).
     int Wait(Request* r, int ms);
     int Status(Request* r);
-    // Milliseconds since `r` was posted; 0 before.
+    // Milliseconds since `r` was last sent; it does not grow while the link
+    // is being brought back.
     int AgeMs(Request* r);
     int Count(int kind);
     Request* NextFinished();
@@ -54,20 +84,41 @@ public:
     void Close();
 
 private:
-    explicit Session(std::unique_ptr<Link> link);
-    void OnFrame(const Frame& frame, bool parsed, bool seqKnown);
-    void OnClosed();
+    explicit Session(Connector connector);
+    bool Cancelled() const { return connector.cancel->load(); }
+    // Starts `l` as the current link and says hello on it.
+    bool Attach(std::unique_ptr<Link> l, int& error);
+    void OnData(uint64_t generation);
+    void OnFrame(uint64_t generation, const Frame& frame, bool parsed, bool seqKnown);
+    void OnDamaged(uint64_t generation, uint32_t seqHint);
+    void OnClosed(uint64_t generation);
+    void SendLocked(Request* r);
+    void RepeatLocked(Request* r);
     void FinishLocked(Request* r, int status);
+    void FailAllLocked(int status);
     void ExpireLocked();
+    void Keep();
+    void CheckQuietLocked();
+    void Reconnect(std::unique_lock<std::mutex>& lock);
 
+    Connector connector;
     std::unique_ptr<Link> link;
+    std::thread keeper;
     std::mutex mutex;
     std::condition_variable changed;
     std::map<uint32_t, Request*> inFlight;
     std::deque<Request*> finished;
     uint32_t nextSeq = 1;
-    bool helloAnswered = false;
+    uint64_t generation = 0;   // of the current link
+    uint64_t helloFrom = 0;    // generation whose hello was answered
+    uint32_t helloSeq = 0;
+    uint64_t closedFrom = 0;   // generation whose link was lost
+    uint64_t sends = 0;
+    bool down = false;         // the link was lost and is being brought back
     bool closed = false;
+    std::chrono::steady_clock::time_point downSince;
+    std::chrono::steady_clock::time_point lastHeard;
+    std::chrono::milliseconds quietWait;
     std::chrono::milliseconds timeout{60000};
 };
 

@@ -146,8 +146,12 @@ FrameDecoder::Result FrameDecoder::Next(Frame& out, bool& seqKnown) {
         if (avail < kFrameOverhead + len) return Result::None;
         const uint8_t* body = p + 6;
         if (Crc32(body, len) != GetBe(body + len, 4)) {
+            out = Frame{};
+            out.type = static_cast<FrameType>(body[0]);
+            out.seq = GetBe(body + 1, 4);
+            seqKnown = false;
             Drop(1);
-            continue;
+            return Result::Damaged;
         }
         const bool good = ParseBody(body, len, out, seqKnown);
         start += kFrameOverhead + len;

@@ -46,11 +46,13 @@ bool ParseBody(const uint8_t* body, size_t size, Frame& frame, bool& seqKnown);
 // the buffer then never holds more than one incomplete frame.
 class FrameDecoder {
 public:
-    enum class Result { None, Good, BadBody };
+    enum class Result { None, Good, BadBody, Damaged };
 
     void Feed(const uint8_t* data, size_t size);
     // Good: `out` holds a frame. BadBody: the CRC matched but the body did not
     // parse; `out.type`/`out.seq` are set when `seqKnown` is true.
+    // Damaged: a whole frame failed its CRC; `out.type`/`out.seq` hold what
+    // its body claims, a hint only. Scanning goes on one byte further.
     Result Next(Frame& out, bool& seqKnown);
     // Bytes thrown away while looking for frames.
     uint64_t SkippedBytes() const { return skipped; }

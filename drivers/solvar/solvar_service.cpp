@@ -2,6 +2,7 @@
 // is one named request on the wire, answered before the call returns.
 #include "solvar_service.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "code_page.h"
 #include "error_text.h"
+#include "link_timing.h"
 #include "serial_path.h"
 #include "serial_settings.h"
 #include "session.h"
@@ -24,6 +26,8 @@ constexpr int kTcpCallMs = 5000;
 constexpr unsigned kLongestAnswerBytes = 1200;
 
 struct Port {
+    // Set by Port_Cancel without the mutex, which a call in progress holds.
+    const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
     std::shared_ptr<Session> session;
     std::string name;
@@ -50,29 +54,42 @@ int FromLinkCode(int code) {
     switch (code) {
         case KLV_E_TIMEOUT: return SOLVAR_E_TIMEOUT;
         case KLV_E_BAD_ANSWER: return SOLVAR_E_ANSWER;
+        case KLV_E_CANCELLED: return SOLVAR_E_CANCELLED;
         default: return SOLVAR_E_LINK;
     }
 }
 
 int OpenLocked(Port& p) {
-    int error = KLV_OK;
-    std::unique_ptr<Link> link;
+    Connector c;
+    c.helloMs = kHelloMs;
+    c.helloTries = kHelloTries;
+    c.cancel = p.cancel;
+    LinkTiming timing;
     const size_t colon = p.name.rfind(':');
     if (colon != std::string::npos) {
         // "host:port": the same device over TCP.
-        link = Link::ConnectTcp(p.name.substr(0, colon), p.name.substr(colon + 1), kTcpCallMs, error);
+        c.open = [host = p.name.substr(0, colon), port = p.name.substr(colon + 1)](
+                     int& error, const std::function<bool()>& stop) {
+            return Link::ConnectTcp(host, port, kTcpCallMs, error, stop);
+        };
         p.callMs = kTcpCallMs;
+        timing = TcpTiming();
     } else {
         const SerialSettings s = SerialFromServiceFlags(p.name, p.flags);
         const std::string path = SerialDevicePath(p.name);
         if (path.empty()) return SOLVAR_E_OPEN;
-        link = Link::OpenSerial(path, s, error);
+        c.open = [path, s](int& error, const std::function<bool()>&) { return Link::OpenSerial(path, s, error); };
         p.callMs = 2000 + static_cast<int>(2000ull * kLongestAnswerBytes * BitsPerCharacter(s) / s.speed);
+        timing = SerialTiming(s);
     }
-    if (!link) return SOLVAR_E_OPEN;
-    p.session = Session::Open(std::move(link), kHelloMs, kHelloTries, error);
-    // The port is open but no device answered the hello: the caller says so.
-    return p.session ? 0 : SOLVAR_E_TIMEOUT;
+    c.quietMs = timing.quietMs;
+    c.reconnectMs = timing.reconnectMs;
+    int error = KLV_OK;
+    p.session = Session::Open(std::move(c), error);
+    if (p.session) return 0;
+    if (error == KLV_E_CANCELLED) return SOLVAR_E_CANCELLED;
+    // Opened, but no device answered the hello: the caller says so.
+    return error == KLV_E_CONNECT ? SOLVAR_E_OPEN : SOLVAR_E_TIMEOUT;
 }
 
 // Sends `name` with `values`; 0 with the answer values, or the library's or
@@ -86,7 +103,7 @@ int CallLocked(Port& p, const char* name, std::vector<Value> values, std::vector
     const int status = p.session->Call(r, p.callMs);
     Log(p, "%s -> %ld", name, status);
     if (status == KLV_E_TIMEOUT || status == KLV_E_CLOSED || status == KLV_E_BAD_ANSWER ||
-        status == KLV_E_TOO_LARGE || status == KLV_E_STATE)
+        status == KLV_E_TOO_LARGE || status == KLV_E_STATE || status == KLV_E_CANCELLED)
         return FromLinkCode(status);
     if (status != 0) {
         p.deviceError = status;
@@ -123,6 +140,12 @@ int Port_Close(void) {
     std::lock_guard<std::mutex> lock(p.mutex);
     if (p.session) p.session->Close();
     p.session.reset();
+    p.cancel->store(false);
+    return 0;
+}
+
+int Port_Cancel(void) {
+    ThePort().cancel->store(true);
     return 0;
 }
 

@@ -6,12 +6,16 @@
 #include "language.h"
 #include "settings.h"
 #include "version_label.h"
+#include "window_options.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/translation.h>
+
+#include <cstdlib>
+#include <iostream>
 
 wxIMPLEMENT_APP(KelvorROApp);
 
@@ -33,6 +37,20 @@ void EnterUserFolders(const ProgramFolders& folders) {
 
 KelvorROApp::~KelvorROApp() { delete locale; }
 
+// Before the display is opened, so that --help and a wrong command line
+// answer on a terminal without one.
+bool KelvorROApp::Initialize(int& argc, wxChar** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(wxString(argv[i]).utf8_string());
+    const std::string problem = ParseWindowOptions(args, options);
+    if (!problem.empty() || options.help) {
+        (problem.empty() ? std::cout : std::cerr)
+            << (problem.empty() ? "" : "kelvorro: " + problem + "\n\n") << kWindowUsage;
+        std::exit(problem.empty() ? 0 : 2);
+    }
+    return wxApp::Initialize(argc, argv);
+}
+
 bool KelvorROApp::OnInit() {
     const FileVersion version = ProgramFileVersion();
     fileVersionMS = version.ms;
@@ -47,6 +65,11 @@ bool KelvorROApp::OnInit() {
 
     auto* dialog = new KelvorROMainDialog(nullptr);
     dialog->Show();
+    if (!options.device.empty()) {
+        // A choice that does not fit is told and the window opens as usual.
+        const wxString refused = dialog->PresetConnection(options.device, options.host, options.port);
+        if (!refused.empty()) std::cerr << "kelvorro: " << refused.utf8_string() << "\n";
+    }
     return true;
 }
 

@@ -167,6 +167,25 @@ std::wstring FoldCase(const wxString& s) {
 
 }  // namespace
 
+std::vector<std::string> FlagNames(uint32_t flags) {
+    std::vector<std::string> names;
+    for (const auto& row : kFlagNames)
+        if (flags & row.bit) names.push_back(row.name);
+    return names;
+}
+
+std::string ProtocolToken(int32_t protocol) {
+    for (const auto& row : kProtocolNames)
+        if (row.value == protocol) return row.name;
+    return std::string();
+}
+
+std::string WorkModeToken(int32_t workMode) {
+    for (const auto& row : kWorkModeNames)
+        if (row.value == workMode) return row.name;
+    return std::string();
+}
+
 bool DeviceCatalog::ReadCatalogFile(const wxString& fileName, std::vector<char>& out) {
     out.clear();
     if (!wxZlibInputStream::CanHandleGZip()) return false;

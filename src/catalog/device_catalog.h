@@ -48,3 +48,9 @@ public:
     // device choice: each name once (case-insensitive), in that order.
     wxArrayString BuildDeviceList();
 };
+
+// The names devices.jz uses: of the set flag bits in bit order, of a
+// protocol and of a work mode (empty when it has none).
+std::vector<std::string> FlagNames(uint32_t flags);
+std::string ProtocolToken(int32_t protocol);
+std::string WorkModeToken(int32_t workMode);

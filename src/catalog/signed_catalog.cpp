@@ -7,11 +7,23 @@
 
 #include <wx/filename.h>
 
+namespace {
+
+const wchar_t* const kCatalogFiles[] = {L"devices.jz", L"devices.sign", L"caps.jz", L"caps.sign"};
+
+wxString CatalogFolder(const wxString& asked) {
+    return asked.empty() ? CurrentProgramFolders().catalog : asked;
+}
+
+wxString CatalogPath(const wxString& folder, const wchar_t* name) {
+    return folder.empty() ? wxString(name) : wxFileName(folder, name).GetFullPath();
+}
+
+}  // namespace
+
 CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folderAsked) {
-    const wxString folder = folderAsked.empty() ? CurrentProgramFolders().catalog : folderAsked;
-    auto path = [&folder](const wchar_t* name) {
-        return folder.empty() ? wxString(name) : wxFileName(folder, name).GetFullPath();
-    };
+    const wxString folder = CatalogFolder(folderAsked);
+    auto path = [&folder](const wchar_t* name) { return CatalogPath(folder, name); };
     if (VerifyCatalogSignature(path(L"devices.jz"), path(L"devices.sign")) != SignatureCheck::Valid ||
         VerifyCatalogSignature(path(L"caps.jz"), path(L"caps.sign")) != SignatureCheck::Valid)
         return CatalogLoad::BadSignature;
@@ -19,6 +31,15 @@ CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folderAske
         !catalog.LoadCapabilities(path(L"caps.jz")))
         return CatalogLoad::Unreadable;
     return CatalogLoad::Loaded;
+}
+
+wxString MissingCatalogFile(const wxString& folderAsked) {
+    const wxString folder = CatalogFolder(folderAsked);
+    for (const wchar_t* name : kCatalogFiles) {
+        const wxString path = CatalogPath(folder, name);
+        if (!wxFileName::FileExists(path)) return wxFileName(path).GetAbsolutePath();
+    }
+    return wxString();
 }
 
 int CatalogExitCode(CatalogLoad result) {

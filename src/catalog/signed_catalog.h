@@ -17,6 +17,10 @@ enum class CatalogLoad {
 // directory. Nothing is read from a file before both signatures hold.
 CatalogLoad LoadSignedCatalog(DeviceCatalog& catalog, const wxString& folder = wxString());
 
+// The first catalog file missing from that folder (chosen as above), as an
+// absolute path; empty when all four are there.
+wxString MissingCatalogFile(const wxString& folder = wxString());
+
 int CatalogExitCode(CatalogLoad result);
 // The fatal message for a failed load; empty for Loaded.
 wxString CatalogLoadMessage(CatalogLoad result);

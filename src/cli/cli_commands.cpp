@@ -1,8 +1,8 @@
 #include "cli_commands.h"
 
+#include "cli_catalog.h"
 #include "cli_export.h"
 
-#include "catalog/signed_catalog.h"
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
 #include "devices/report_request.h"
@@ -16,19 +16,6 @@
 namespace {
 
 std::string Utf8(const wxString& s) { return s.utf8_string(); }
-
-// The catalog entry the options name: the first offered entry of that class
-// or device name.
-bool FindDescriptor(const DeviceCatalog& catalog, const CliOptions& o, DeviceDescriptor& out) {
-    for (const DeviceDescriptor& d : catalog.availableDevices) {
-        if ((!o.className.empty() && d.className == o.className) ||
-            (!o.deviceName.empty() && d.devName == o.deviceName)) {
-            out = d;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool ParseDay(const wxString& text, FMDateTime& out) {
     wxDateTime day;
@@ -55,14 +42,10 @@ private:
 int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const Failure fail(err);
     DeviceCatalog catalog;
-    const CatalogLoad loaded = LoadSignedCatalog(catalog);
-    if (loaded != CatalogLoad::Loaded) {
-        err << Utf8(CatalogLoadMessage(loaded)) << "\n";
-        return CatalogExitCode(loaded);
-    }
-    catalog.BuildDeviceList();
+    if (const int code = LoadCliCatalog(catalog, err)) return code;
     DeviceDescriptor descriptor;
-    if (!FindDescriptor(catalog, o, descriptor)) return fail(TR("Błąd wyboru urządzenia! (1)"));
+    wxString refusal;
+    if (!FindCliDevice(catalog, o, wxString(), descriptor, refusal)) return fail(refusal);
     if (o.flags) descriptor.flags = *o.flags;
 
     wxFileName data(o.dataFile);

@@ -2,34 +2,74 @@
 
 #include <cstdlib>
 
+namespace {
+
+struct CommandHelp {
+    CliOptions::Command command;
+    const char* name;
+    const char* synopsis;
+    const char* text;
+};
+
+const CommandHelp kCommands[] = {
+    {CliOptions::Command::Info, "info",
+     "  kelvorro-cli info   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] FILE.fm\n",
+     "Prints the unique number, the last daily report's number, the fiscalisation\n"
+     "date, the work mode and whether the memory is read-only (1: the settlement\n"
+     "report is available).\n"},
+    {CliOptions::Command::Report, "report",
+     "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
+     "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n",
+     "Makes the periodic report from a saved .fm file (with its .hdr). An empty TO\n"
+     "in --numbers means up to the last daily report. Without --out the report goes\n"
+     "to standard output as UTF-8; .txt is saved in windows-1250, .pdf as PDF.\n"},
+    {CliOptions::Command::Export, "export",
+     "  kelvorro-cli export (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD)\n"
+     "                      --format csv|json [--out FILE] FILE.fm\n",
+     "Writes the daily reports of the range as figures per VAT rate, one row (CSV)\n"
+     "or object (JSON) each, to standard output without --out.\n"},
+    {CliOptions::Command::Read, "read",
+     "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+     "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
+     "                      [--overwrite] [--accept-damaged] [--fresh] [--out-dir DIR]\n",
+     "Reads the device and saves the data file named by its unique number into DIR\n"
+     "(default: the working directory, made when missing), then prints the unique\n"
+     "number and the saved path. A save that fails after the read goes to a new\n"
+     "folder in the user's data folder or the temporary folder, whose path is\n"
+     "printed. Ctrl-C cancels; damaged cash-register records are accepted only\n"
+     "with --accept-damaged. A read that stops early is kept in DIR and the next\n"
+     "read of the device continues it (\"wznowiono odczyt: NN %\" on standard\n"
+     "error); --fresh reads anew.\n"},
+    {CliOptions::Command::Devices, "devices", "  kelvorro-cli devices [--json]\n",
+     "Lists the devices the catalog offers: name (--device), class (--class),\n"
+     "catalog type, each connection with its default parameters, and flags.\n"},
+};
+
+const char kCatalogText[] =
+    "The device comes from the signed catalog (devices.jz, caps.jz) beside the\n"
+    "program; `kelvorro-cli devices` lists the names and classes. --flags replaces\n"
+    "the catalog entry's flag bits.\n";
+const char kExitText[] =
+    "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage,\n"
+    "18 and 19 a catalog that fails its signature or cannot be read.\n";
+
+}  // namespace
+
+std::string CliCommandUsage(CliOptions::Command command) {
+    std::string out = "usage:\n";
+    for (const CommandHelp& c : kCommands)
+        if (command == c.command) return out + c.synopsis + "\n" + c.text + "\n" + kCatalogText + kExitText;
+    for (const CommandHelp& c : kCommands) out += c.synopsis;
+    out += "  kelvorro-cli COMMAND --help\n\n";
+    for (const CommandHelp& c : kCommands) out += c.name + std::string(": ") + c.text;
+    return out + "\n" + kCatalogText + kExitText;
+}
+
 const char* CliUsage() {
-    return "usage:\n"
-           "  kelvorro-cli info   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] FILE.fm\n"
-           "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
-           "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
-           "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n"
-           "  kelvorro-cli export (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
-           "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD)\n"
-           "                      --format csv|json [--out FILE] FILE.fm\n"
-           "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
-           "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
-           "                      [--overwrite] [--accept-damaged] [--fresh] [--out-dir DIR]\n"
-           "  kelvorro-cli --help\n"
-           "\n"
-           "The device comes from the signed catalog (devices.jz, caps.jz) in the working\n"
-           "directory. --flags replaces the catalog entry's flag bits. An empty TO in\n"
-           "--numbers means up to the last daily report. Without --out the report goes to\n"
-           "standard output as UTF-8.\n"
-           "export writes the daily reports of the range as figures per VAT rate (CSV or\n"
-           "JSON), to standard output without --out.\n"
-           "read saves the data file named by the unique number into DIR (default: the\n"
-           "working directory, made when missing) and prints the unique number and the\n"
-           "saved path; a save that fails after the read goes to a new folder in the\n"
-           "user's data folder or the temporary folder, whose path is printed; Ctrl-C\n"
-           "cancels; damaged cash-register records are accepted only with --accept-damaged.\n"
-           "A read that stops early is kept in DIR and the next read of the device\n"
-           "continues it (\"wznowiono odczyt: NN %\" on standard error); --fresh reads anew.\n"
-           "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage.\n";
+    static const std::string text = CliCommandUsage(CliOptions::Command::Help);
+    return text.c_str();
 }
 
 namespace {
@@ -44,19 +84,24 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         out.command = CliOptions::Command::Help;
         return std::string();
     }
-    if (command == "info") {
-        out.command = CliOptions::Command::Info;
-    } else if (command == "report") {
-        out.command = CliOptions::Command::Report;
-    } else if (command == "export") {
-        out.command = CliOptions::Command::Export;
-    } else if (command == "read") {
-        out.command = CliOptions::Command::Read;
-    } else {
-        return "unknown command: " + command;
+    for (const CommandHelp& c : kCommands)
+        if (command == c.name) out.command = c.command;
+    if (out.command == CliOptions::Command::None) return "unknown command: " + command;
+    // "read --tcp X --help" still asks for help, whatever else is there.
+    for (size_t i = 1; i < args.size(); ++i)
+        if (args[i] == "--help" || args[i] == "-h") {
+            out.help = true;
+            return std::string();
+        }
+    if (out.command == CliOptions::Command::Devices) {
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] != "--json") return "unknown option: " + args[i];
+            out.json = true;
+        }
+        return std::string();
     }
-    const bool exporting = out.command == CliOptions::Command::Export;
     const bool report = out.command == CliOptions::Command::Report;
+    const bool exporting = out.command == CliOptions::Command::Export;
     const bool ranged = report || exporting;
     const bool read = out.command == CliOptions::Command::Read;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -113,10 +158,10 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.serialParams = U(v);
         } else if (read && a == "--overwrite") {
             out.overwrite = true;
-        } else if (read && a == "--fresh") {
-            out.fresh = true;
         } else if (read && a == "--accept-damaged") {
             out.acceptDamaged = true;
+        } else if (read && a == "--fresh") {
+            out.fresh = true;
         } else if (read && a == "--out-dir") {
             if (!value(v)) return "--out-dir needs a folder";
             out.outDir = U(v);

@@ -8,8 +8,10 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Command { None, Help, Info, Report, Read, Export };
+    enum class Command { None, Help, Info, Report, Read, Export, Devices };
     Command command = Command::None;
+    bool help = false;  // COMMAND --help: that command's usage
+    bool json = false;  // devices --json
     wxString className;   // --class
     wxString deviceName;  // --device
     std::optional<uint32_t> flags;
@@ -34,3 +36,5 @@ struct CliOptions {
 // Empty on success; otherwise what is wrong with the command line.
 std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out);
 const char* CliUsage();
+// The usage of one command (all of them for None and Help).
+std::string CliCommandUsage(CliOptions::Command command);

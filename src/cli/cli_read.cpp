@@ -1,6 +1,7 @@
 #include "cli_read.h"
 
-#include "catalog/signed_catalog.h"
+#include "cli_catalog.h"
+
 #include "core/program_folders.h"
 #include "core/safe_file.h"
 #include "core/ui_text.h"
@@ -56,7 +57,8 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (terminal && shown >= 0) std::fputs("\n", stderr);
+        // The last value, usually 100, may come after the last poll.
+        if (terminal && shown >= 0) std::fprintf(stderr, "\r%3d%%\n", watch.Progress());
     }
 
     // A read of this device that was interrupted is continued on its own.
@@ -75,19 +77,6 @@ private:
     bool acceptDamaged;
     std::ostream& err;
 };
-
-bool FindDescriptor(const DeviceCatalog& catalog, const CliOptions& o, const wxString& connection,
-                    DeviceDescriptor& out) {
-    for (const DeviceDescriptor& d : catalog.availableDevices) {
-        const bool named = (!o.className.empty() && d.className == o.className) ||
-                           (!o.deviceName.empty() && d.devName == o.deviceName);
-        if (named && d.connection == connection) {
-            out = d;
-            return true;
-        }
-    }
-    return false;
-}
 
 int Fail(std::ostream& err, const wxString& message) {
     err << message.utf8_string() << "\n";
@@ -117,16 +106,12 @@ wxString SaveElsewhere(BaseDevice& reader) {
 
 int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     DeviceCatalog catalog;
-    const CatalogLoad loaded = LoadSignedCatalog(catalog);
-    if (loaded != CatalogLoad::Loaded) {
-        err << CatalogLoadMessage(loaded).utf8_string() << "\n";
-        return CatalogExitCode(loaded);
-    }
-    catalog.BuildDeviceList();
+    if (const int code = LoadCliCatalog(catalog, err)) return code;
     const bool tcp = !o.tcpAddress.empty();
     DeviceDescriptor descriptor;
-    if (!FindDescriptor(catalog, o, tcp ? wxString(L"TCP/IP") : wxString(L"RS232"), descriptor))
-        return Fail(err, TR("Błąd wyboru urządzenia! (1)"));
+    wxString refusal;
+    if (!FindCliDevice(catalog, o, tcp ? wxString(L"TCP/IP") : wxString(L"RS232"), descriptor, refusal))
+        return Fail(err, refusal);
     if (o.flags) descriptor.flags = *o.flags;
     std::unique_ptr<BaseDevice> reader = CreateDevice(catalog.catalog, descriptor, 0);
     if (!reader) return Fail(err, TR("Błąd wyboru urządzenia! (2)"));

@@ -1,5 +1,6 @@
 // kelvorro-cli: device reads and reports from saved fiscal data without a window.
 #include "cli_commands.h"
+#include "cli_devices.h"
 #include "cli_options.h"
 #include "cli_read.h"
 
@@ -22,10 +23,11 @@ int main(int argc, char** argv) {
         std::cerr << "kelvorro-cli: " << problem << "\n\n" << CliUsage();
         return 2;
     }
-    if (options.command == CliOptions::Command::Help) {
-        std::cout << CliUsage();
+    if (options.command == CliOptions::Command::Help || options.help) {
+        std::cout << CliCommandUsage(options.command);
         return 0;
     }
+    if (options.command == CliOptions::Command::Devices) return RunCliDevices(options, std::cout, std::cerr);
     if (options.command == CliOptions::Command::Read) return RunCliRead(options, std::cout, std::cerr);
     return RunCliCommand(options, std::cout, std::cerr);
 }

@@ -8,27 +8,17 @@
 #include <thread>
 #include <utility>
 
-namespace {
-
-class Watch : public ReadWatch {
+class ReadWatchOf : public ReadWatch {
 public:
-    Watch(const std::atomic<int>& progress, std::atomic<int>& cancel, const std::atomic<bool>& running,
-          const std::atomic<int>& offer)
-        : progress_(progress), cancel_(cancel), running_(running), offer_(offer) {}
-    int Progress() const override { return progress_.load(); }
+    explicit ReadWatchOf(BaseDevice& device) : device(device) {}
+    int Progress() const override { return device.progress.load(); }
     // A question of the worker's ends the monitor's following, so the caller asks it.
-    bool Running() const override { return running_.load() && offer_.load() < 0; }
-    void RequestCancel() override { cancel_.store(1); }
+    bool Running() const override { return device.running.load() && device.resumeOffer.load() < 0; }
+    void RequestCancel() override { device.RequestCancel(); }
 
 private:
-    const std::atomic<int>& progress_;
-    std::atomic<int>& cancel_;
-    const std::atomic<bool>& running_;
-    const std::atomic<int>& offer_;
+    BaseDevice& device;
 };
-
-
-}  // namespace
 
 BaseDevice::BaseDevice(const DeviceDescriptor& descriptor) : catalogDescriptor(descriptor) {}
 
@@ -50,7 +40,7 @@ int BaseDevice::ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descrip
         SettlePartial();
         running.store(false);
     });
-    Watch watch(progress, cancelRequested, running, resumeOffer);
+    ReadWatchOf watch(*this);
     for (;;) {
         monitor.Follow(watch);
         const int offer = resumeOffer.load();
@@ -64,6 +54,18 @@ int BaseDevice::ReadDevice(ReadMonitor& monitor, const DeviceDescriptor& descrip
 }
 
 void BaseDevice::AfterRead(ReadMonitor&) {}
+
+void BaseDevice::RequestCancel() {
+    cancelRequested.store(1);
+    std::lock_guard<std::mutex> lock(cancelHookMutex);
+    if (cancelHook) cancelHook();
+}
+
+void BaseDevice::SetCancelHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(cancelHookMutex);
+    cancelHook = std::move(hook);
+    if (cancelHook && cancelRequested.load() != 0) cancelHook();
+}
 
 void BaseDevice::StartWorker() {
     progress.store(0);

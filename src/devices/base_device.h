@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 // Result codes of a read or load shared by all readers (besides the codes of
 // the driver libraries and of the data files).
@@ -40,6 +41,10 @@ public:
     virtual void Fail(int code, const wxString& text) = 0;
     virtual bool Failed() const = 0;
     virtual void SetProgress(int percent) = 0;
+    // While set, a cancel by the user also runs `hook` (on the caller's
+    // thread), so it reaches a library call the worker is blocked in; at once
+    // when the cancel came first. An empty hook clears it.
+    virtual void SetCancelHook(std::function<void()> hook) = 0;
     // The unique number is known, before the bulk of the read: the caller's
     // check runs; false, with the read failed, when it refuses.
     virtual bool Identified(const wxString& unique) = 0;
@@ -127,6 +132,7 @@ protected:
     bool Failed() const override { return errorCode != READER_OK; }
     // Also brings the partial read up to date every few seconds.
     void SetProgress(int percent) override;
+    void SetCancelHook(std::function<void()> hook) override;
     bool Identified(const wxString& unique) override;
     bool ResumeFrom(size_t size, PartialRead& held) override;
     void Note(const wxString& text) override;
@@ -148,6 +154,12 @@ private:
     // other end keeps it up to date.
     void SettlePartial();
 
+    friend class ReadWatchOf;
+    // From the caller's thread.
+    void RequestCancel();
+
+    std::mutex cancelHookMutex;
+    std::function<void()> cancelHook;
     UniqueCheck uniqueCheck;
     wxString partialFolder;
     ResumeMode resumeMode = ResumeMode::Ask;

@@ -22,7 +22,8 @@ KlvCalls Calls(const Api& api) {
                     api.KLV_WaitForRequestCompleted, api.KLV_GetRequestStatus,
                     api.KLV_GetRequestAge,       api.KLV_GetRequestCount,
                     api.KLV_GetNextResponse,     api.KLV_DestroyRequest,
-                    api.KLV_CloseDevice,         api.KLV_DestroyDeviceHandle};
+                    api.KLV_CloseDevice,         api.KLV_DestroyDeviceHandle,
+                    api.KLV_CancelDevice};
 }
 
 }  // namespace
@@ -31,6 +32,7 @@ KlvCalls CallsOf(const KelvcsEntries& api) { return Calls(api); }
 KlvCalls CallsOf(const KelvorEntries& api) { return Calls(api); }
 
 KlvLink::~KlvLink() {
+    if (cancelHookOwner) cancelHookOwner->SetCancelHook({});
     if (device) calls.CloseDevice(device);
     if (handle) calls.DestroyDeviceHandle(handle);
 }
@@ -50,10 +52,14 @@ bool KlvLink::Open(const DeviceDescriptor& d, const wxString& params, WorkerCont
     } else {
         calls.SetDeviceParam(handle, KLV_PARAM_SERIAL, params.utf8_string().c_str());
     }
+    cancelHookOwner = &worker;
+    worker.SetCancelHook([cancel = calls.CancelDevice, h = handle] { cancel(h); });
     device = calls.OpenDevice(handle);
     if (!device) {
         const int code = calls.GetError(handle);
-        worker.Fail(code, ErrorText(code));
+        if (!worker.CancelSeen()) worker.Fail(code, ErrorText(code));
+        worker.SetCancelHook({});
+        cancelHookOwner = nullptr;
         calls.DestroyDeviceHandle(handle);
         handle = nullptr;
         return false;
@@ -67,14 +73,13 @@ wxString KlvLink::ErrorText(int code) const { return DeviceText(calls.GetErrorSt
 
 int KlvLink::Call(KLV_REQUEST r, int ms, const WorkerContext& worker) const {
     calls.PostRequest(r, 0);
-    // In slices, so a cancel does not wait for the whole time-out.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // In slices, so a cancel does not wait for the whole time-out. The age
+    // stands still while the library brings a lost link back.
     int status = calls.GetRequestStatus(r);
     while (status == KLV_E_PENDING && !worker.CancelPending()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              end - std::chrono::steady_clock::now()).count();
+        const int left = ms - calls.GetRequestAge(r);
         if (left <= 0) break;
-        calls.WaitForRequestCompleted(r, static_cast<int>(std::min<long long>(left, kCancelSliceMs)));
+        calls.WaitForRequestCompleted(r, std::min(left, kCancelSliceMs));
         status = calls.GetRequestStatus(r);
     }
     return status;
@@ -85,8 +90,9 @@ namespace {
 void Fill(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>& table,
           const LinkLimits& limits, TableClient& client) {
     auto next = table.begin();
+    const auto now = std::chrono::steady_clock::now();
     while (link.calls.GetRequestCount(link.Device(), KLV_COUNT_IN_FLIGHT) < limits.maxInFlight) {
-        while (next != table.end() && next->request) ++next;
+        while (next != table.end() && (next->request || next->notBefore > now)) ++next;
         if (next == table.end()) return;
         KLV_REQUEST r = client.Create(link.Device(), next->key);
         if (!r) {
@@ -104,6 +110,8 @@ void Fill(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>& t
 bool LoseAttempt(PendingEntry& e, int status) {
     e.request = nullptr;
     e.lastError = status;
+    if (status == KLV_S_BUSY)
+        e.notBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyPauseMs(++e.busyAnswers));
     return --e.attemptsLeft <= 0;
 }
 

@@ -6,6 +6,7 @@
 #include "driver_api.h"
 #include "read_limits.h"
 
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -26,6 +27,7 @@ struct KlvCalls {
     KelvorFn_KLV_DestroyRequest DestroyRequest;
     KelvorFn_KLV_CloseDevice CloseDevice;
     KelvorFn_KLV_DestroyDeviceHandle DestroyDeviceHandle;
+    KelvorFn_KLV_CancelDevice CancelDevice;
 };
 KlvCalls CallsOf(const KelvcsEntries& api);
 KlvCalls CallsOf(const KelvorEntries& api);
@@ -47,13 +49,14 @@ public:
     // The library's last error and its Polish text.
     int LastError() const;
     wxString ErrorText(int code) const;
-    // Posts r and waits up to ms, or until the user cancels; its status,
-    // pending when no answer came.
+    // Posts r and waits until it is ms old, or until the user cancels; its
+    // status, pending when no answer came.
     int Call(KLV_REQUEST r, int ms, const WorkerContext& worker) const;
 
     const KlvCalls& calls;
 
 private:
+    WorkerContext* cancelHookOwner = nullptr;
     KLV_HANDLE handle = nullptr;
     KLV_DEVICE device = nullptr;
 };
@@ -64,6 +67,9 @@ struct PendingEntry {
     uint32_t key = 0;  // device address or record position
     int attemptsLeft = 5;
     int lastError = 0;
+    // A busy device is asked again only after a pause.
+    std::chrono::steady_clock::time_point notBefore{};
+    int busyAnswers = 0;
 };
 
 class TableClient {

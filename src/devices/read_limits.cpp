@@ -7,7 +7,16 @@
 
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <cstring>
+
+int BusyPauseMs(int busyAnswers) {
+    constexpr int kFirstMs = 100;
+    constexpr int kCapMs = 2000;
+    int ms = kFirstMs;
+    for (int i = 1; i < busyAnswers && ms < kCapMs; ++i) ms *= 2;
+    return std::min(ms, kCapMs);
+}
 
 long SerialSpeed(const wxString& params) {
     wxStringTokenizer fields(params, L",;", wxTOKEN_RET_EMPTY_ALL);

@@ -14,6 +14,10 @@ struct LinkLimits {
     int timeoutMs = 5000;
 };
 
+// The pause before asking again after the n-th "busy" answer (n from 1):
+// growing, capped.
+int BusyPauseMs(int busyAnswers);
+
 // The second field of a serial parameter string (fields separated by "," or
 // ";"); missing, unreadable or not positive: 9600.
 long SerialSpeed(const wxString& params);

@@ -12,6 +12,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -35,18 +36,30 @@ uint32_t PortFlags(const wxArrayString& f) {
     return flags;
 }
 
-// The port is closed and its log stopped on every way out.
+// The port is closed and its log stopped on every way out; meanwhile a
+// cancel reaches the call in progress.
 class OpenPort {
 public:
-    explicit OpenPort(const SolvarEntries& api) : api(api) {}
+    OpenPort(const SolvarEntries& api, WorkerContext& worker) : api(api), worker(worker) {
+        worker.SetCancelHook([cancel = api.Port_Cancel] { cancel(); });
+    }
     ~OpenPort() {
+        worker.SetCancelHook({});
         api.Port_Close();
         api.Port_LoggingStop();
     }
 
 private:
     const SolvarEntries& api;
+    WorkerContext& worker;
 };
+
+// Waits ms unless the user cancels first.
+void PauseUnlessCancelled(const WorkerContext& worker, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!worker.CancelPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 }  // namespace
 
@@ -64,8 +77,9 @@ void DevSolvarO::Entry() {
     fields.resize(6);
 
     api.Port_Close();
-    OpenPort port(api);
+    OpenPort port(api, *this);
     const int opened = api.Port_Open(ToCodePage(fields[0]).c_str(), PortFlags(fields));
+    if (opened != 0 && CancelSeen()) return;
     if (opened == SOLVAR_E_OPEN || opened == SOLVAR_E_ARGUMENT) {
         Fail(READER_CANNOT_CREATE, TR("Port urządzenia niedostępny (nie można otworzyć)"));
         return;
@@ -77,11 +91,13 @@ void DevSolvarO::Entry() {
     SolvarStatus status{};
     int r = api.GetStatus_CashRegister(&status);
     if (r != 0) {
+        if (CancelSeen()) return;
         Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odbioru statusu urządzenia: %d"), r));
         return;
     }
     r = api.LBSERM(3);
     if (r != 0 && r != SOLVAR_E_MODE_SET && status.serviceMode == 0) {
+        if (CancelSeen()) return;
         Fail(READER_CANNOT_CREATE,
              wxString::Format(TR("Błąd ustawienia sposobu obsługi błędów: LBSERM %d"), r));
         return;
@@ -89,6 +105,7 @@ void DevSolvarO::Entry() {
     const char* header = nullptr;
     r = api.LBGETHDR(&header);
     if (r != 0) {
+        if (CancelSeen()) return;
         Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu nagłówka: LBGETHDR: %d"), r));
         return;
     }
@@ -97,6 +114,7 @@ void DevSolvarO::Entry() {
     const char* version = nullptr;
     r = api.LBIDRQ(&name, &version);
     if (r != 0) {
+        if (CancelSeen()) return;
         Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu wersji urządzenia: LBIDRQ: %d"), r));
         return;
     }
@@ -116,7 +134,11 @@ void DevSolvarO::Entry() {
                 r = api.SVCRDMEM(first + static_cast<uint32_t>(offset), kBlock, &hex);
                 const size_t length = (r == 0 && hex) ? strnlen(hex, 2 * kBlock + 1) : 0;
                 if (r == 0 && held.Keep(offset, hex, length)) break;
-                if (retriesLeft > 0) continue;
+                if (retriesLeft > 0) {
+                    if (r == KLV_S_BUSY)
+                        PauseUnlessCancelled(*this, BusyPauseMs(kBlockRetries + 1 - retriesLeft));
+                    continue;
+                }
                 Fail(READER_CANNOT_CREATE,
                      r != 0 ? wxString::Format(TR("Błąd odczytu danych: %d"), r)
                             : wxString::Format(TR("Błąd odczytu danych - błędny rozmiar rekordu: %d"),

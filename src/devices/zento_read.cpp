@@ -72,6 +72,7 @@ void DevZentoEV::Entry() {
     calls.SetDeviceParam(link.Handle(), KLV_PARAM_TIMEOUT, &requestTimeout);
     int status = -1, detail = -1;
     api.KLV_GetPrnDeviceStatus(link.Device(), 1, &status, &detail);
+    if (CancelSeen()) return;
     if (status != 0) {
         Fail(READER_NOT_READY,
              wxString::Format(TR("Błąd urządzenia: %d  - "), status) + PrinterStatusText(status));

@@ -1,5 +1,7 @@
 #include "kelvorro_main_dialog.h"
 
+#include "catalog/device_lookup.h"
+
 #include "devices/device_factory.h"
 #include "devices/driver_library.h"
 #include "gui_read_monitor.h"
@@ -179,6 +181,26 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     RefreshControls();
     // The default handler moves the validators' values into the controls.
     event.Skip();
+}
+
+wxString KelvorROMainDialog::PresetConnection(const wxString& device, const wxString& host, int port) {
+    DeviceDescriptor found;
+    wxString refusal;
+    const wxString connection = host.empty() ? wxString() : wxString(L"TCP/IP");
+    if (FindOfferedDevice(deviceCatalog, device, false, connection, found, refusal) != DeviceLookup::Found)
+        return refusal;
+    deviceChoice->SetStringSelection(device);
+    RefreshControls();
+    if (!host.empty()) {
+        connectionChoice->SetStringSelection(connection);
+        RefreshControls();
+        ipText->ChangeValue(host);
+        portValue = port;
+        tcpPortText->ChangeValue(wxString::Format(L"%d", port));
+        tcpPortSpin->SetValue(port);
+    }
+    readButton->SetFocus();
+    return wxString();
 }
 
 void KelvorROMainDialog::GlueSpinButton() {

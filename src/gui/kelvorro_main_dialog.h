@@ -49,6 +49,11 @@ public:
     // after a refusal or an error (shown).
     wxString SaveReport(const wxString& chosen, int filterIndex);
 
+    // The start options' choice: the device and, with a host, its TCP/IP
+    // connection to host and port; the read button gets the focus. The
+    // refusal when the catalog offers no such device or connection.
+    wxString PresetConnection(const wxString& device, const wxString& host, int port);
+
     int DataState() const { return dataState; }
     const wxArrayString& ReportLines() const { return reportLines; }
     const wxString& DocumentLabelText() const { return documentLabel; }

@@ -20,6 +20,9 @@ const double kLinePerEm = (1901.0 + 483.0) / 2048;
 const int kUnitsPerMm = 100;
 // Room left under the last row of a column.
 const double kColumnFootMm = 2;
+// Pen widths are given in pixels of a 96 dpi screen, the unit of the
+// preview's mapping, and kept that thick on paper.
+const double kScreenPixelMm = 25.4 / 96;
 
 wxFont FixedPitchFont(double points) {
     return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_MODERN).FaceName(PL("DejaVu Sans Mono")));
@@ -90,7 +93,8 @@ wxRect ROPrintout::MapPage() {
     const wxPoint bottomRight = pageSetupData.GetMarginBottomRight();
     const wxSize area((paper.x - topLeft.x - bottomRight.x) * kUnitsPerMm,
                       (paper.y - topLeft.y - bottomRight.y) * kUnitsPerMm);
-    if (wxDynamicCast(GetDC(), wxPrinterDC) && area.x > 0 && area.y > 0)
+    const wxDC* dc = GetDC();
+    if (dc && dc->IsKindOf(wxCLASSINFO(wxPrinterDC)) && area.x > 0 && area.y > 0)
         FitThisSizeToPageMargins(area, pageSetupData);
     else
         MapScreenSizeToPageMargins(pageSetupData);
@@ -98,6 +102,10 @@ wxRect ROPrintout::MapPage() {
 }
 
 double ROPrintout::LineHeight() { return LinePitchMm() * UnitsPerMm(); }
+
+int ROPrintout::PenWidth(double screenPixels) {
+    return std::max(1, static_cast<int>(std::lround(screenPixels * kScreenPixelMm * UnitsPerMm())));
+}
 
 void ROPrintout::Layout() {
     linesPerColumn = std::max(
@@ -129,7 +137,7 @@ bool ROPrintout::OnPrintPage(int page) {
     dc->SetFont(font);
     const double h = LineHeight();
     // Printer contexts start without a pen, which draws nothing.
-    dc->SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+    dc->SetPen(wxPen(*wxBLACK, PenWidth(1), wxPENSTYLE_SOLID));
     const int gap = (2 * (W / 3)) / 100;
 
     size_t i = static_cast<size_t>(page - 1) * linesPerColumn * kColumns;
@@ -180,11 +188,13 @@ int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
     const int b = static_cast<int>(10 * y0 + 1.1 * u);
     const auto at = [u](double v) { return static_cast<int>(v * u); };
 
+    // Widths at the tenth scale, measured before it is set.
+    const int thin = PenWidth(3), thick = PenWidth(4);
     double sx = 1, sy = 1;
     dc.GetUserScale(&sx, &sy);
     const wxPen saved = dc.GetPen();
     dc.SetUserScale(sx / 10, sy / 10);
-    wxPen pen(*wxBLACK, 3, wxPENSTYLE_SOLID);
+    wxPen pen(*wxBLACK, thin, wxPENSTYLE_SOLID);
     dc.SetPen(pen);
     dc.DrawLine(gx, b, gx + at(0.5), b - at(1));
     dc.DrawLine(gx + at(0.4), b, gx + at(0.9), b - at(1));
@@ -192,7 +202,7 @@ int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
     dc.DrawLine(gx + at(0.2), b - at(1), gx + at(1.65), b - at(1));
     dc.DrawLine(gx + at(0.26), b - at(0.5), gx + at(1.45), b - at(0.5));
     dc.DrawLine(gx + at(1.5), b - at(0.52), gx + at(1.69), b - at(0.95));
-    pen.SetWidth(4);
+    pen.SetWidth(thick);
     dc.SetPen(pen);
     dc.DrawEllipticArc(gx + at(1.6), b - at(1), at(0.1), at(0.1), -30, 90);
     dc.DrawEllipticArc(gx + at(1.42), b - at(0.58), at(0.1), at(0.1), -30, -90);

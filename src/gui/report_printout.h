@@ -28,6 +28,8 @@ public:
     double UnitsPerMm();
     // Distance of two report rows in logical units: a fixed length on paper.
     double LineHeight();
+    // Logical pen width as thick as the given pixels of a 96 dpi screen.
+    int PenWidth(double screenPixels);
 
 private:
     wxRect MapPage();

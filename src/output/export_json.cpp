@@ -64,14 +64,24 @@ std::string DailyExportJson(const DailyExport& data, const wxString& uniqueNumbe
         WriteObject(w, row);
     }
     w.EndArray();
-    // One total per currency segment: amounts in two currencies do not add up.
+    // The period's totals as one object, as the summary prints them; amounts
+    // in two currencies do not add up, so a range over a currency change
+    // gives each currency's totals under "odcinki" instead.
     w.Key("razem");
-    w.StartArray();
-    for (const SegmentTotals& totals : data.segments) {
-        TotalsRow(totals, data.invoices, row);
+    if (data.segments.size() == 1) {
+        TotalsRow(data.segments.front(), data.invoices, row);
         WriteObject(w, row);
+    } else {
+        w.StartObject();
+        w.Key("odcinki");
+        w.StartArray();
+        for (const SegmentTotals& totals : data.segments) {
+            TotalsRow(totals, data.invoices, row);
+            WriteObject(w, row);
+        }
+        w.EndArray();
+        w.EndObject();
     }
-    w.EndArray();
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -1,10 +1,12 @@
-// kelvorro-cli as a process: a saved printer memory, the signed catalog in the
-// working directory, and the exit codes and texts a batch job relies on.
+// kelvorro-cli as a process: a saved printer memory, the signed catalog beside
+// the program (never the working directory), and the exit codes and texts a
+// batch job relies on.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "catalog/device_descriptor.h"
+#include "harness.h"
 #include "devices/printer_devices.h"
 #include "support/fm_image_builder.h"
 
@@ -31,8 +34,6 @@ protected:
         char pattern[] = "/tmp/kelvorro-cli-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir_ = pattern;
-        for (const char* name : {"devices.jz", "devices.sign", "caps.jz", "caps.sign"})
-            fs::copy_file(fs::path(CATALOG_DIR) / name, dir_ / name);
         SaveSample();
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -66,10 +67,15 @@ protected:
         ASSERT_TRUE(fs::exists(sample_));
     }
 
-    Result Cli(const std::string& args) {
+    Result Cli(const std::string& args, const std::string& program = CLI_PROGRAM) {
+        return Shell("env -u LANG '" + program + "' " + args);
+    }
+
+    // A shell command in the test's folder.
+    Result Shell(const std::string& line) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = "cd '" + dir_.string() + "' && env -u LANG '" CLI_PROGRAM "' " +
-                                    args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command =
+            "cd '" + dir_.string() + "' && " + line + " >'" + out.string() + "' 2>'" + err.string() + "'";
         Result r;
         const int status = std::system(command.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,6 +92,16 @@ protected:
     }
 
     std::string Sample() const { return "'" + sample_ + "'"; }
+
+    // A copy of the program with the catalog files beside it, but `without`.
+    std::string ProgramCopy(const std::string& without) {
+        const fs::path folder = dir_ / "program";
+        fs::create_directory(folder);
+        fs::copy_file(CLI_PROGRAM, folder / "kelvorro-cli");
+        for (const char* name : {"devices.jz", "devices.sign", "caps.jz", "caps.sign"})
+            if (name != without) fs::copy_file(fs::path(CATALOG_DIR) / name, folder / name);
+        return (folder / "kelvorro-cli").string();
+    }
 
     fs::path dir_;
     std::string sample_;
@@ -139,9 +155,18 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"report --device 'ZENTO EJ 1.01' --dates 2025-01-01..2025-01-31 " + Sample(), 1,
          "Błąd wykonania raportu: Brak danych w podanym okresie."},
         {"report --device 'ZENTO EJ 1.01' --settlement " + Sample(), 1, "Raport rozliczeniowy"},
-        {"info --device 'NO SUCH DEVICE' " + Sample(), 1, "Błąd wyboru urządzenia! (1)"},
+        {"info --device 'ZENTO EJ' " + Sample(), 1,
+         "Błąd wyboru urządzenia! (1)\nNieznana nazwa urządzenia \"ZENTO EJ\". Podobne: \"ZENTO EJ "
+         "1.01\", \"ZENTO\". Lista urządzeń: kelvorro-cli devices"},
+        {"info --class zentoej " + Sample(), 1, "Nieznana klasa urządzenia \"zentoej\". Podobne: \"ZentoEJ\""},
+        {"info --device 'NO SUCH DEVICE' " + Sample(), 1,
+         "Nieznana nazwa urządzenia \"NO SUCH DEVICE\". Lista urządzeń: kelvorro-cli devices"},
+        {"read --device 'ZENTO 1.03' --tcp 127.0.0.1:9", 1,
+         "Błąd wyboru urządzenia! (1)\n\"ZENTO 1.03\" nie ma połączenia TCP/IP; dostępne połączenia: "
+         "RS232."},
         {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
         {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
+        {"devices --wide", 2, "unknown option: --wide"},
         {"frobnicate", 2, "unknown command"},
         {"export --device 'ZENTO EJ 1.01' --numbers 2-9 --format csv " + Sample(), 1,
          "Przekroczony numer końcowy raportu - maksymalny to 3"},
@@ -161,7 +186,59 @@ TEST_F(CliTest, RefusalsAndUsage) {
         EXPECT_EQ(c.code, r.code) << c.args << "\n" << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.args << "\n" << r.err;
     }
-    EXPECT_EQ(0, Cli("--help").code);
+}
+
+// Each command's own usage, also after other options; the whole usage names them all.
+TEST_F(CliTest, HelpPerCommand) {
+    const struct {
+        std::string args, synopsis;
+    } cases[] = {
+        {"info --help", "  kelvorro-cli info   (--class"},
+        {"report --device X --help", "  kelvorro-cli report (--class"},
+        {"read -h", "  kelvorro-cli read   (--class"},
+        {"devices --help", "  kelvorro-cli devices [--json]"},
+    };
+    const Result all = Cli("--help");
+    EXPECT_EQ(0, all.code);
+    for (const auto& c : cases) {
+        const Result r = Cli(c.args);
+        EXPECT_EQ(0, r.code) << c.args;
+        EXPECT_EQ(0u, r.out.find("usage:\n" + c.synopsis)) << c.args << "\n" << r.out;
+        // Only that command's synopsis.
+        for (const char* other : {"info   (", "report (", "read   (", "devices ["})
+            if (c.synopsis.find(other) == std::string::npos) {
+                EXPECT_EQ(std::string::npos, r.out.find(other)) << c.args;
+            }
+        EXPECT_NE(std::string::npos, all.out.find(c.synopsis)) << c.synopsis;
+    }
+}
+
+// One aligned line per device and connection; --json gives the same as data.
+TEST_F(CliTest, DevicesTableAndJson) {
+    const Result table = Cli("devices");
+    ASSERT_EQ(0, table.code) << table.err;
+    std::istringstream lines(table.out);
+    std::string header, line, zento;
+    std::getline(lines, header);
+    EXPECT_EQ(0u, header.find("URZĄDZENIE        KLASA        TYP     POŁĄCZENIE  PARAMETRY"));
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        if (line.find("ZENTO EJ 1.01     ZentoEJ      df      TCP/IP") == 0) zento = line;
+    }
+    EXPECT_EQ(20, rows);
+    EXPECT_EQ("ZENTO EJ 1.01     ZentoEJ      df      TCP/IP      192.168.0.100:6001    -                  "
+              "FLAG_DATA_STARTSTOP FLAG_FM_1MEG FLAG_HOMOL_2015 FLAG_ENABLE_STOP_BITS",
+              zento);
+
+    const Result json = Cli("devices --json");
+    ASSERT_EQ(0, json.code) << json.err;
+    EXPECT_EQ('[', json.out.front());
+    EXPECT_NE(std::string::npos,
+              json.out.find("{\"name\":\"PELTA 1.04 BILET\",\"class\":\"PeltaMulti\",\"type\":\"vix\","
+                            "\"protocol\":\"PROTO_CASH\",\"connection\":\"TCP/IP\",\"defParams\":"
+                            "\"192.168.0.100:6001\",\"reqMode\":\"WORKMODE_BILET\",\"flags\":["));
+    EXPECT_EQ(20, std::count(json.out.begin(), json.out.end(), '{'));
 }
 
 TEST_F(CliTest, ExportToStandardOutputAndFiles) {
@@ -225,11 +302,45 @@ TEST_F(CliTest, CashRegisterRecordFile) {
     EXPECT_NE(std::string::npos, image.err.find("(kod: 102)")) << image.err;
 }
 
-TEST_F(CliTest, TamperedCatalogEndsWithCode18) {
-    std::ofstream(dir_ / "caps.jz", std::ios::binary | std::ios::app) << "x";
-    const Result r = Cli("info --device 'ZENTO EJ 1.01' " + Sample());
+// On a terminal the read shows its progress on one line, which ends at 100 %.
+TEST_F(CliTest, ProgressLineEndsAt100) {
+    fs::create_directory(dir_ / "out");
+    EmulatorProcess emu({"--listen", "127.0.0.1:0", "--image", sample_, "--delay", "2"});
+    ASSERT_TRUE(emu.Ready());
+    const std::string read = "env -u LANG '" CLI_PROGRAM "' read --device 'ZENTO EJ 1.01' --tcp " +
+                             emu.Where() + " --out-dir '" + dir_.string() + "/out'";
+    // script gives the program a terminal; timeout bounds a hung read.
+    const Result r = Shell("timeout 120 script -qec \"" + read + "\" /dev/null");
+    EXPECT_EQ(0, r.code) << r.out;
+    const size_t last = r.out.rfind('%');
+    ASSERT_NE(std::string::npos, last) << r.out;
+    EXPECT_EQ("\r100%", r.out.substr(last - 4, 5)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("saved: ")) << r.out;
+}
+
+// The catalog is the one beside the program; a tampered or missing file ends
+// with code 18, and a missing one is named.
+TEST_F(CliTest, CatalogBesideTheProgram) {
+    for (const char* name : {"devices.jz", "caps.sign"})
+        fs::copy_file(fs::path(CATALOG_DIR) / name, dir_ / name);  // never read from here
+    std::ofstream(dir_ / "caps.sign", std::ios::binary | std::ios::app) << "x";
+    EXPECT_EQ(0, Cli("info --device 'ZENTO EJ 1.01' " + Sample()).code);
+
+    const std::string program = ProgramCopy("");
+    std::ofstream(fs::path(program).parent_path() / "caps.jz", std::ios::binary | std::ios::app) << "x";
+    const Result tampered = Cli("info --device 'ZENTO EJ 1.01' " + Sample(), program);
+    EXPECT_EQ(18, tampered.code);
+    EXPECT_NE(std::string::npos, tampered.err.find("niepoprawne podpisy cyfrowe"));
+    EXPECT_EQ(std::string::npos, tampered.err.find("Brak pliku"));
+
+    fs::remove_all(dir_ / "program");
+    const std::string missing = ProgramCopy("caps.sign");
+    const Result r = Cli("devices", missing);
     EXPECT_EQ(18, r.code);
-    EXPECT_NE(std::string::npos, r.err.find("niepoprawne podpisy cyfrowe"));
+    EXPECT_NE(std::string::npos, r.err.find("niepoprawne podpisy cyfrowe")) << r.err;
+    EXPECT_NE(std::string::npos,
+              r.err.find("Brak pliku katalogu urządzeń: " + (dir_ / "program" / "caps.sign").string()))
+        << r.err;
 }
 
 }  // namespace

@@ -205,20 +205,29 @@ TEST_F(KelvcsTest, DeviceErrorsWrongLengthAndTimeOut) {
     api->KLV_DestroyRequest(r);
 }
 
+// A dropped link is brought back and the request goes on over the new one;
+// a device gone for good fails it once the reconnect time is over.
 TEST_F(KelvcsTest, ClosedLinkAndNoDevice) {
     Start({"--close-after", "1"});
     KLV_REQUEST first = PostPeek(kStart);
     EXPECT_EQ(api->KLV_WaitForRequestCompleted(first, 5000), KLV_OK);
     KLV_REQUEST second = PostPeek(kStart + 256);
-    EXPECT_EQ(api->KLV_WaitForRequestCompleted(second, 5000), KLV_E_CLOSED);
-    EXPECT_EQ(std::string(api->KLV_GetErrorString(KLV_E_CLOSED, "pl")),
-              Utf8ToCp1250("Połączenie z urządzeniem zostało przerwane"));
+    EXPECT_EQ(api->KLV_WaitForRequestCompleted(second, 5000), KLV_OK);
+    EXPECT_EQ(Value(second, "dt"), Expected(kStart + 256));
     api->KLV_DestroyRequest(first);
     api->KLV_DestroyRequest(second);
 
-    // Nothing listens on the port of a stopped emulator.
+    const int reconnect = 500;
+    api->KLV_SetDeviceParam(handle, KLV_PARAM_RECONNECT, &reconnect);
     const std::string port = emulator->Port();
     emulator.reset();
+    KLV_REQUEST orphan = PostPeek(kStart);
+    EXPECT_EQ(api->KLV_WaitForRequestCompleted(orphan, 10000), KLV_E_CLOSED);
+    EXPECT_EQ(std::string(api->KLV_GetErrorString(KLV_E_CLOSED, "pl")),
+              Utf8ToCp1250("Połączenie z urządzeniem zostało przerwane"));
+    api->KLV_DestroyRequest(orphan);
+
+    // Nothing listens on the port of a stopped emulator.
     KLV_HANDLE h = api->KLV_CreateDeviceHandle(KLV_DEVICE_TCP);
     api->KLV_SetDeviceParam(h, KLV_PARAM_HOST, "127.0.0.1");
     api->KLV_SetDeviceParam(h, KLV_PARAM_PORT, port.c_str());

@@ -190,3 +190,23 @@ TEST_F(KelvorTest, PrinterMemoryOverAPtyWithGarbageOnTheLine) {
     }
     for (uint32_t a = 0; a < image.size(); a += 64) EXPECT_EQ(got[a], Hex(image.data() + a, 64, " ")) << a;
 }
+
+// Texts given on the command line in UTF-8 go out in windows-1250, as a
+// device sends them: the unique number (which names the saved file) too.
+TEST_F(KelvorTest, TextsFromTheCommandLineGoOutInWindows1250) {
+    WriteFile(dir.File("kasa.fm"), RecordFile());
+    WriteFile(dir.File("kasa.hdr"), "ŁÓDŹ, UL. ŻÓŁTA 1\n");
+    EmulatorProcess emu({"--records", dir.File("kasa.fm"), "--listen", "127.0.0.1:0", "--unique", "ŁÓDŹ 1",
+                         "--header", dir.File("kasa.hdr")});
+    ASSERT_TRUE(emu.Ready());
+    OpenTcp(emu.Port());
+    KLV_REQUEST r = Ask(406, {});
+    EXPECT_EQ(PopString(r), Utf8ToCp1250("ŁÓDŹ 1"));
+    api->KLV_DestroyRequest(r);
+    r = Ask(18, {});
+    uint8_t count = 0, attribute = 0;
+    EXPECT_EQ(api->KLV_PopResponseValueByte(r, &count), KLV_OK);
+    EXPECT_EQ(api->KLV_PopResponseValueByte(r, &attribute), KLV_OK);
+    EXPECT_EQ(PopString(r), Utf8ToCp1250("ŁÓDŹ, UL. ŻÓŁTA 1"));
+    api->KLV_DestroyRequest(r);
+}

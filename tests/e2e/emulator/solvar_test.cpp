@@ -91,7 +91,7 @@ TEST_F(SolvarTest, ServiceCallsOverAPty) {
 
 TEST_F(SolvarTest, FailuresOverTcp) {
     EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--wrong-length", "svcrdmem@0x100000",
-                               "--no-answer", "svcrdmem@0x100200", "--close-after", "3"}));
+                               "--no-answer", "svcrdmem@0x100200:*", "--close-after", "3"}));
     ASSERT_TRUE(emu.Ready());
     EXPECT_EQ(api->Port_Open("COM1", 0), SOLVAR_E_ARGUMENT);  // no speed
     ASSERT_EQ(api->Port_Open(emu.Where().c_str(), 115200), 0);
@@ -100,7 +100,10 @@ TEST_F(SolvarTest, FailuresOverTcp) {
     EXPECT_EQ(std::string(hex).size(), 510u);  // the reader checks the length
     ASSERT_EQ(api->SVCRDMEM(0x100100, 256, &hex), 0);
     EXPECT_EQ(api->SVCRDMEM(0x100200, 256, &hex), SOLVAR_E_TIMEOUT);
-    EXPECT_EQ(api->SVCRDMEM(0x100100, 256, &hex), SOLVAR_E_LINK);  // fourth request: link closed
+    // The device dropped the link at the fourth request: the call goes on
+    // over a new one.
+    ASSERT_EQ(api->SVCRDMEM(0x100100, 256, &hex), 0);
+    EXPECT_EQ(std::string(hex), Hex(image.data() + 0x100, 256));
 
     char text[128];
     ASSERT_EQ(api->ErrorMessage(SOLVAR_E_TIMEOUT, text, sizeof text), 0);

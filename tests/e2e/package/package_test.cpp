@@ -144,7 +144,9 @@ TEST_F(PackageTest, LayoutAndDependencies) {
           "usr/lib/kelvorro/caps.sign", "usr/lib/kelvorro/config.ini", "usr/lib/kelvorro/fonts/luximr.xml",
           "usr/share/locale/pl/LC_MESSAGES/kelvorro.mo", "usr/share/icons/hicolor/48x48/apps/kelvorro.png",
           "usr/share/icons/hicolor/scalable/apps/kelvorro.svg", "usr/share/man/man1/kelvorro-cli.1.gz",
-          "usr/share/man/man1/kelvor-emulator.1.gz", "usr/share/doc/kelvorro/instrukcja.md"})
+          "usr/share/man/man1/kelvor-emulator.1.gz", "usr/share/doc/kelvorro/instrukcja.md",
+          "usr/share/kelvorro/samples/ZEJ 00004242.fm", "usr/share/kelvorro/samples/ZEJ 00004242.hdr",
+          "usr/share/kelvorro/samples/ABC 12345678.fm", "usr/share/kelvorro/samples/README.md"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
     // Nothing of ours on the system library path.
     EXPECT_FALSE(fs::exists(root / "usr/lib/x86_64-linux-gnu"));

@@ -272,6 +272,9 @@ TEST_F(CliRead, AKilledPrinterReadIsContinued) {
 TEST_F(CliRead, MissingDriverLibraryEndsWithExitCodeOne) {
     const std::string program = dir.File("kelvorro-cli");
     std::filesystem::copy_file(KELVORRO_BIN_DIR "/kelvorro-cli", program);
+    // The program reads the catalog beside itself.
+    for (const char* name : {"devices.jz", "devices.sign", "caps.jz", "caps.sign"})
+        std::filesystem::copy_file(std::string(KELVORRO_BIN_DIR "/") + name, dir.File(name));
     const std::string message =
         "Błąd krytyczny ładowania biblioteki libkelvor.so, aplikacja nie może kontynuować pracy\n";
     auto emu = Serve();

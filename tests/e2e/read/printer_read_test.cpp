@@ -260,13 +260,14 @@ TEST_F(PrinterRead, CancelInEachPhase) {
     }
 }
 
-// The link goes away in the middle: the read ends with the library's code
-// for a closed link instead of waiting, and a request that never gets an
-// answer ends it with the time-out code once its attempts are used up.
+// The link goes away in the middle: the library brings it back and the read
+// ends with exactly the device's memory; a request that never gets an answer
+// ends it with the time-out code once its attempts are used up.
 TEST_F(PrinterRead, ClosedLinkAndTimeOuts) {
     TestMonitor monitor;
-    ReadZento({"--close-after", "300"}, monitor);
-    EXPECT_EQ(code, KLV_E_CLOSED);
+    const auto reader = ReadZento({"--close-after", "300"}, monitor);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ImageBytes(*reader), memory);
 
     const auto timedOut = ReadZento({"--no-answer", "!peekmem@768:*"}, monitor);
     EXPECT_EQ(code, KLV_E_TIMEOUT);

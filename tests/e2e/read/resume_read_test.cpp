@@ -8,6 +8,7 @@
 #include "devices/record_file.h"
 
 #include "support/record_list_builder.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ constexpr int kCashRequests = 3 + kRecordPositions;
 
 struct Interruption {
     const char* name;
-    int cancelAtProgress;  // -1: the emulator closes the link after closeAfter requests
-    int closeAfter;
+    int cancelAtProgress;  // -1: the device is gone for good after goneAfter requests
+    int goneAfter;
 };
 
 class ResumeRead : public ::testing::Test {
@@ -97,12 +98,14 @@ protected:
         monitor.cancelAtProgress = how.cancelAtProgress;
         const std::vector<std::string> fault =
             how.cancelAtProgress >= 0 ? std::vector<std::string>{"--delay", "1"}
-                                      : std::vector<std::string>{"--close-after", std::to_string(how.closeAfter)};
+                                      : std::vector<std::string>{"--gone-after", std::to_string(how.goneAfter)};
         Session(printer, fault, monitor);
         EXPECT_NE(code, 0);
         EXPECT_EQ(PartialFiles(), 1u);
     }
 
+    // A lost link is tried again briefly: the device that went away stays away.
+    ScopedEnv reconnect{"KELVORRO_RECONNECT_MS", kShortReconnectMs};
     TempDir dir, parts;
     std::vector<uint8_t> memory;
     FiscalRecordList records;
@@ -118,7 +121,7 @@ const Interruption kInterruptions[] = {
 
 // Each interruption, then a read that continues it: the question shows the
 // share held, the result equals the source, fewer requests than a full read
-// suffice (the device closes the link before a full read could end), and
+// suffice (the device goes away before a full read could end), and
 // the partial file is gone.
 TEST_F(ResumeRead, ContinuesEachInterruptedRead) {
     for (bool printer : {true, false}) {
@@ -127,7 +130,7 @@ TEST_F(ResumeRead, ContinuesEachInterruptedRead) {
             Interrupt(printer, how);
             TestMonitor monitor;
             const int bound = (printer ? kPrinterRequests : kCashRequests) - 40;
-            const auto reader = Session(printer, {"--close-after", std::to_string(bound)}, monitor);
+            const auto reader = Session(printer, {"--gone-after", std::to_string(bound)}, monitor);
             ASSERT_EQ(code, 0) << reader->GetErrorText();
             ASSERT_EQ(monitor.questions.size(), 1u);
             EXPECT_NE(monitor.questions[0].Find(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")),

@@ -9,6 +9,7 @@
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -199,9 +200,10 @@ TEST_F(ReadCommandTest, BadAddressStopsBeforeAnyReader) {
 }
 
 // A read stopped with "Anuluj" is offered again: "Tak" continues it (the
-// device then closes the link before a full read could end), "Nie" reads
+// device then goes away for good before a full read could end), "Nie" reads
 // afresh; both end with the device's data and no partial file left.
 TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
+    const ScopedEnv reconnect("KELVORRO_RECONNECT_MS", kShortReconnectMs);
     auto partials = [this] {
         wxArrayString found;
         wxDir::GetAllFiles(wxString::FromUTF8(dir.Path()), &found, L".kelvorro-przerwany-*", wxDIR_FILES | wxDIR_HIDDEN);
@@ -225,7 +227,7 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         }
         ASSERT_EQ(partials(), 1u);
         messages.shown.clear();
-        auto emu = Serve("memory.bin", resume ? std::vector<std::string>{"--close-after", "4000"}
+        auto emu = Serve("memory.bin", resume ? std::vector<std::string>{"--gone-after", "4000"}
                                               : std::vector<std::string>{});
         messages.Answer(resume ? wxID_YES : wxID_NO);
         messages.Answer(wxID_OK);

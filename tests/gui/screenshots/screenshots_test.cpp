@@ -9,6 +9,8 @@
 #include "preview_report.h"
 #include "progress_dlg.h"
 #include "report_printout.h"
+#include "devices/driver_library.h"
+#include "harness.h"
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
@@ -17,6 +19,7 @@
 #include <wx/datectrl.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/timer.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
@@ -37,6 +40,8 @@ public:
     using MainDialog::dateToPicker;
     using MainDialog::detailedCheck;
     using MainDialog::deviceChoice;
+    using MainDialog::numberFromText;
+    using MainDialog::numberToText;
     using MainDialog::reportKindRadio;
 };
 
@@ -98,8 +103,7 @@ size_t ColourCount(const wxImage& image) {
     return colours.size();
 }
 
-void SaveShot(wxWindow* window, const wxString& name) {
-    const wxImage image = Capture(window);
+void SaveImage(wxWindow* window, const wxImage& image, const wxString& name) {
     ASSERT_TRUE(image.IsOk()) << name;
     EXPECT_EQ(window->GetSize(), image.GetSize()) << name;
     EXPECT_GE(ColourCount(image), 16u) << name << ": an empty picture";
@@ -107,6 +111,8 @@ void SaveShot(wxWindow* window, const wxString& name) {
     const wxString path = wxFileName(ShotFolder(), name).GetFullPath();
     ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
+
+void SaveShot(wxWindow* window, const wxString& name) { SaveImage(window, Capture(window), name); }
 
 // The main dialog with a saved printer memory loaded and a fiscal report by
 // numbers made, as after the steps the guide walks through.
@@ -214,6 +220,79 @@ TEST_F(ScreenshotTest, PrintPreview) {
     SaveShot(frame, L"wydruk-podglad.png");
     frame->Close(true);
     Pump(20, 10);
+}
+
+// What make demo shows, in-process: the sample served by kelvor-emulator as
+// scripts/demo serves it, the window preset by the start options, the read
+// with its progress window, and the preview of the report made from it.
+TEST(DemoShots, PresetReadAndReport) {
+    const FMDateTime made(2025, 3, 1, 9, 0, 0);  // 2025-04-01, month from 0
+    SetReportNow(&made);
+    const wxString bin = KELVORRO_BIN_DIR;
+    const std::string sample = bin.utf8_string() + "/samples/ZEJ 00004242";
+    // A fixed port keeps the picture still from run to run; any free one will do.
+    auto serve = [&](const char* listen) {
+        return std::make_unique<EmulatorProcess>(std::vector<std::string>{
+            "--listen", listen, "--image", sample + ".fm", "--header", sample + ".hdr", "--model",
+            "ZENTO EJ 1.01", "--delay", "2"});
+    };
+    std::unique_ptr<EmulatorProcess> emulator = serve("127.0.0.1:6017");
+    if (!emulator->Ready()) emulator = serve("127.0.0.1:0");
+    ASSERT_TRUE(emulator->Ready());
+    SetDriverLibraryFolder(bin);
+    // The read saves into the working directory, which holds the catalog.
+    TempDir work;
+    for (const wchar_t* name : {L"devices.jz", L"devices.sign", L"caps.jz", L"caps.sign"})
+        ASSERT_TRUE(wxCopyFile(wxFileName(bin, name).GetFullPath(),
+                               wxFileName(wxString::FromUTF8(work.Path()), name).GetFullPath()));
+    const wxString cwd = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(work.Path())));
+    MessageRecorder messages;
+
+    auto* dialog = new ShotDialog(nullptr);
+    dialog->Show();
+    Pump(20, 10);
+    ASSERT_EQ(L"", dialog->PresetConnection(L"ZENTO EJ 1.01", L"127.0.0.1",
+                                            std::stoi(emulator->Port())));
+    SaveShot(dialog, L"demo-okno.png");
+
+    // The read runs its own event loop while the progress window is up.
+    bool progressShown = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<KelvorROProgressDlg*>(w)) {
+                progressShown = true;
+                // The gauge moves on while it is read: no still picture to wait
+                // for, so one value is shown and grabbed at once.
+                progress->gauge->SetValue(35);
+                Pump(3, 10);
+                SaveImage(progress, Grab(progress), L"demo-postep.png");
+            }
+    });
+    timer.StartOnce(1000);
+    dialog->ReadFromDevice();
+    EXPECT_TRUE(progressShown);
+    ASSERT_EQ(1, dialog->DataState());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(L"Dane odczytane, numer unikatowy: ZEJ 00004242", messages.shown.back().text);
+
+    dialog->reportKindRadio->SetSelection(0);
+    dialog->numberFromText->ChangeValue(L"385");
+    dialog->numberToText->ChangeValue(L"390");
+    dialog->detailedCheck->SetValue(true);
+    dialog->RefreshControls();
+    dialog->MakeReport();
+    ASSERT_EQ(2, dialog->DataState());
+    auto* preview = new KelvorROPreviewReport(dialog);
+    preview->SetLines(dialog->ReportLines());
+    preview->Show();
+    SaveShot(preview, L"demo-podglad.png");
+    preview->Destroy();
+    dialog->Destroy();
+    Pump(20, 10);
+    wxSetWorkingDirectory(cwd);
+    SetReportNow(nullptr);
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST(ExportJson, AmountsAreStringsWithAPointAndTotalsPerCurrency) {
     EXPECT_STREQ("zw", days[2]["stawka_B"].GetString());
     EXPECT_TRUE(days[2]["stawka_E"].IsNull());
     EXPECT_STREQ("EUR", days[3]["waluta"].GetString());
-    const rapidjson::Value& totals = doc["razem"];
+    // The range spans a currency change: each currency's totals apart.
+    const rapidjson::Value& totals = doc["razem"]["odcinki"];
     ASSERT_EQ(2u, totals.Size());
     EXPECT_STREQ("PLN", totals[0]["waluta"].GetString());
     EXPECT_EQ(3, totals[0]["do_raportu"].GetInt());

@@ -1,6 +1,7 @@
 // The request API's session logic against a scripted device in this process:
 // answers matched by sequence number in any order, garbled answers, a peer
-// that closes, time-outs and a silent peer.
+// that closes, time-outs, a silent peer, requests asked again after a lost
+// answer, a link brought back, and a cancel.
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
@@ -22,16 +23,22 @@ public:
     explicit FakeDevice(std::function<void(FakeDevice&)> script, bool answerHello = true)
         : acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), socket(io) {
         thread = std::thread([this, script, answerHello] {
-            asio::error_code ec;
-            acceptor.accept(socket, ec);
-            if (ec) return;
-            if (answerHello) {
-                Frame hello = Receive();
-                hello.type = FrameType::HelloAnswer;
-                Send(hello);
-            }
+            if (!Accept(answerHello)) return;
             script(*this);
         });
+    }
+    // Takes the next connection (the script may call it again after Close).
+    bool Accept(bool answerHello = true) {
+        asio::error_code ec;
+        acceptor.accept(socket, ec);
+        if (ec) return false;
+        decoder = FrameDecoder();
+        if (answerHello) {
+            Frame hello = Receive();
+            hello.type = FrameType::HelloAnswer;
+            Send(hello);
+        }
+        return true;
     }
     ~FakeDevice() {
         asio::error_code ec;
@@ -168,7 +175,9 @@ TEST(Session, GarbledAnswerFailsOnlyItsOwnRequest) {
     api::DestroyRequest(b);
 }
 
-TEST(Session, PeerClosingFailsRequestsInFlightAndLaterPosts) {
+// The device closes and never comes back: once the reconnect time is over,
+// the requests in flight and later posts fail with the closed-link code.
+TEST(Session, PeerGoneForGoodFailsRequestsAfterTheReconnectTime) {
     FakeDevice dev([](FakeDevice& d) {
         d.Receive();
         d.Receive();
@@ -176,6 +185,8 @@ TEST(Session, PeerClosingFailsRequestsInFlightAndLaterPosts) {
     });
     Client c(dev.Port());
     ASSERT_NE(c.device, nullptr);
+    const int reconnect = 300;
+    ASSERT_EQ(api::SetDeviceParam(c.handle, KLV_PARAM_RECONNECT, &reconnect), KLV_OK);
     KLV_REQUEST a = c.Post(1);
     KLV_REQUEST b = c.Post(2);
     EXPECT_EQ(api::WaitForRequestCompleted(a, 5000), KLV_E_CLOSED);
@@ -233,4 +244,141 @@ TEST(Session, OpeningFailsClearly) {
     int stranger = 0;
     EXPECT_EQ(api::GetError(&stranger), KLV_E_ARGUMENT);
     EXPECT_EQ(api::CreateNumberedRequest(reinterpret_cast<KLV_DEVICE>(&stranger), 1), nullptr);
+}
+
+// One answer damaged on the way (CRC), one lost without trace: both requests
+// are asked again with their own sequence numbers long before the time-out.
+TEST(Session, DamagedAndLostAnswersAreAskedForAgain) {
+    FakeDevice dev([](FakeDevice& d) {
+        std::vector<Frame> got;
+        for (int i = 0; i < 4; ++i) got.push_back(d.Receive());
+        std::vector<uint8_t> damaged;
+        EncodeFrame(AnswerTo(got[0], 0, {Value::Byte(0)}), damaged);
+        damaged[damaged.size() - 6] ^= 0x40;  // a value byte: the CRC fails
+        d.SendRaw(damaged);
+        // got[1]'s answer is lost; the later ones show the gap.
+        d.Send(AnswerTo(got[2], 0, {Value::Byte(2)}));
+        d.Send(AnswerTo(got[3], 0, {Value::Byte(3)}));
+        for (int i = 0; i < 2; ++i) {
+            const Frame again = d.Receive();
+            d.Send(AnswerTo(again, 0, {Value::Byte(static_cast<uint8_t>(again.values.at(0).number))}));
+        }
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    const int timeout = 20000;
+    api::SetDeviceParam(c.handle, KLV_PARAM_TIMEOUT, &timeout);
+    std::vector<KLV_REQUEST> posted;
+    for (uint16_t i = 0; i < 4; ++i) posted.push_back(c.Post(i));
+    for (uint16_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(api::WaitForRequestCompleted(posted[i], 5000), KLV_OK) << i;
+        EXPECT_LT(api::GetRequestAge(posted[i]), 2000) << i;
+        uint32_t v = 99;
+        EXPECT_EQ(api::PopNumber(posted[i], 'B', v), KLV_OK);
+        EXPECT_EQ(v, i);
+        api::DestroyRequest(posted[i]);
+    }
+}
+
+// A device that hears nothing of a request (the line ate it) and has nothing
+// after it to show the gap: the silence makes the host ask again.
+TEST(Session, SilenceMakesTheHostAskAgain) {
+    FakeDevice dev([](FakeDevice& d) {
+        d.Receive();  // lost
+        const Frame again = d.Receive();
+        d.Send(AnswerTo(again, 0, {Value::Byte(7)}));
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST r = c.Post(1);
+    EXPECT_EQ(api::WaitForRequestCompleted(r, 10000), KLV_OK);
+    EXPECT_LT(api::GetRequestAge(r), 3000);
+    api::DestroyRequest(r);
+}
+
+// The device drops the link with requests in flight and takes a new one: the
+// host says hello again and sends what is still unanswered; the time away
+// does not count towards their age.
+TEST(Session, LostLinkIsBroughtBackAndRequestsGoOn) {
+    FakeDevice dev([](FakeDevice& d) {
+        const Frame first = d.Receive();
+        d.Send(AnswerTo(first, 0, {Value::Byte(1)}));
+        d.Receive();
+        d.Receive();
+        d.Close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        if (!d.Accept()) return;
+        for (int i = 0; i < 2; ++i) {
+            const Frame again = d.Receive();
+            d.Send(AnswerTo(again, 0, {Value::Byte(static_cast<uint8_t>(again.values.at(0).number))}));
+        }
+        d.WaitForClientClose();
+    });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST first = c.Post(1);
+    ASSERT_EQ(api::WaitForRequestCompleted(first, 5000), KLV_OK);
+    KLV_REQUEST a = c.Post(2);
+    KLV_REQUEST b = c.Post(3);
+    EXPECT_EQ(api::WaitForRequestCompleted(a, 1000), KLV_OK);  // the link-down time is not counted
+    EXPECT_EQ(api::WaitForRequestCompleted(b, 1000), KLV_OK);
+    EXPECT_LT(api::GetRequestAge(a), 500);
+    uint32_t v = 0;
+    EXPECT_EQ(api::PopNumber(b, 'B', v), KLV_OK);
+    EXPECT_EQ(v, 3u);
+    for (KLV_REQUEST r : {first, a, b}) api::DestroyRequest(r);
+}
+
+// A cancel from another thread ends a wait at once, whatever its length, and
+// keeps ending later ones, the status call included.
+TEST(Session, CancelEndsWaitsAtOnce) {
+    FakeDevice dev([](FakeDevice& d) { d.WaitForClientClose(); });
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST r = c.Post(1);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        api::CancelDevice(c.handle);
+    });
+    EXPECT_EQ(api::WaitForRequestCompleted(r, 60000), KLV_E_CANCELLED);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    int status = 0;
+    EXPECT_EQ(api::GetPrinterStatus(c.device, 1, &status, nullptr), KLV_E_CANCELLED);
+    api::DestroyRequest(r);
+}
+
+// Bytes an earlier session left on the line (a hello answer, an answer to
+// its first request) come before the answer to this hello: none of them is
+// taken for this session's.
+TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
+    FakeDevice dev(
+        [](FakeDevice& d) {
+            Frame hello = d.Receive();
+            Frame stale = hello;
+            stale.type = FrameType::HelloAnswer;
+            stale.seq = hello.seq + 1;
+            d.Send(stale);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Frame old;
+            old.seq = 1;
+            d.Send(AnswerTo(old, 0, {Value::Byte(99)}));
+            hello.type = FrameType::HelloAnswer;
+            d.Send(hello);
+            const Frame request = d.Receive();
+            d.Send(AnswerTo(request, 0, {Value::Byte(7)}));
+            d.WaitForClientClose();
+        },
+        false);
+    Client c(dev.Port());
+    ASSERT_NE(c.device, nullptr);
+    KLV_REQUEST r = c.Post(1);
+    ASSERT_EQ(api::WaitForRequestCompleted(r, 5000), KLV_OK);
+    uint32_t v = 0;
+    EXPECT_EQ(api::PopNumber(r, 'B', v), KLV_OK);
+    EXPECT_EQ(v, 7u);
+    api::DestroyRequest(r);
 }

@@ -1,0 +1,39 @@
+#include "link_timing.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace klv {
+namespace {
+
+// Milliseconds `chars` characters take on the line.
+int LineMs(const SerialSettings& s, unsigned chars) {
+    return static_cast<int>(1000ull * chars * BitsPerCharacter(s) / (s.speed ? s.speed : 1));
+}
+
+// KELVORRO_RECONNECT_MS replaces the 30 s a lost link is tried again, for a
+// technician who would rather wait longer, or a test that wants it short.
+LinkTiming BaseTiming() {
+    LinkTiming t;
+    const char* text = std::getenv("KELVORRO_RECONNECT_MS");
+    if (!text || !*text || std::strlen(text) > 7) return t;
+    char* end = nullptr;
+    const long ms = std::strtol(text, &end, 10);
+    if (*end == '\0' && ms >= 0) t.reconnectMs = static_cast<int>(ms);
+    return t;
+}
+
+}  // namespace
+
+LinkTiming TcpTiming() { return BaseTiming(); }
+
+LinkTiming SerialTiming(const SerialSettings& s) {
+    LinkTiming t = BaseTiming();
+    // A request on its way plus the start of a long answer.
+    t.quietMs += LineMs(s, 128);
+    // Room for a few of the longest answers (a 1 KiB block in hex).
+    t.reconnectMs += 4 * LineMs(s, 2048);
+    return t;
+}
+
+}  // namespace klv

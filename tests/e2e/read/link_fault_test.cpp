@@ -1,0 +1,207 @@
+// Reads through a bad link: dropped connections, a device that resets or is
+// restarted, damaged and lost frames, a noisy line, busy answers, a stray
+// XOFF, and a cancel while a library call waits. Every read ends 0 with the
+// device's exact memory, or non-zero with its message.
+#include "read_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d) {
+    if (d.protocol == PROTO_KELVOR) return std::make_unique<DevZentoEV>(d, 0);
+    if (d.protocol == PROTO_SOLVAR) return std::make_unique<DevSolvarO>(d, 0);
+    return std::make_unique<DevVixEJ>(d, 0);
+}
+
+// Follows a read and runs `action` once when the progress reaches `at`;
+// remembers when the action ran and when the read ended.
+class ActionMonitor : public ReadMonitor {
+public:
+    int at = -1;
+    std::function<void(ReadWatch&)> action;
+    Clock::time_point acted{}, ended{};
+
+    void Follow(ReadWatch& watch) override {
+        while (watch.Running()) {
+            if (at >= 0 && watch.Progress() >= at && acted == Clock::time_point{}) {
+                action(watch);
+                acted = Clock::now();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ended = Clock::now();
+    }
+    bool Confirm(const wxString&) override { return true; }
+};
+
+class LinkFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseBuiltLibraries();
+        memory = SampleMemory();
+        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+    }
+    std::vector<std::string> Serve(const std::vector<std::string>& extra) const {
+        std::vector<std::string> args = {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    TempDir dir;
+    std::vector<uint8_t> memory;
+};
+
+}  // namespace
+
+// Each fault over TCP and a serial line, through the readers that meet it.
+TEST_F(LinkFaults, ReadsRideOutTheFaultWithTheDevicesExactMemory) {
+    ASSERT_TRUE(PtyPair::SocatAvailable()) << "socat is needed for the serial reads";
+    struct Case {
+        const char* name;
+        const char* className;
+        int32_t protocol;
+        bool serial;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"dropped connection", "zentoev", PROTO_KELVOR, false, {"--close-after", "700"}},
+        {"device reset", "zentoev", PROTO_KELVOR, false, {"--reset-after", "900", "--reset-pause", "1500"}},
+        {"device reset, serial", "vixej", PROTO_CASH, true, {"--model", "9", "--reset-after", "700"}},
+        {"device reset, service library", "solvaro", PROTO_SOLVAR, true, {"--reset-after", "900"}},
+        {"damaged frames", "zentoev", PROTO_KELVOR, false, {"--corrupt-every", "7"}},
+        {"lost frames", "vixej", PROTO_CASH, false, {"--model", "9", "--drop-every", "50"}},
+        {"lost frames, service library", "solvaro", PROTO_SOLVAR, true, {"--drop-every", "50"}},
+        {"noisy TCP", "zentoev", PROTO_KELVOR, false, {"--noise", "20000", "--seed", "3"}},
+        {"noisy serial line", "vixej", PROTO_CASH, true, {"--model", "9", "--noise", "20000", "--seed", "4"}},
+        {"stray XOFF", "zentoev", PROTO_KELVOR, true, {"--xonxoff", "--garbage-every", "8"}},
+        {"busy four times", "zentoev", PROTO_KELVOR, false, {"--fail", "!peekmem@4096:4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PtyPair> pty;
+        std::unique_ptr<ComMapping> com;
+        std::vector<std::string> args = c.options;
+        const bool xonxoff = std::find(args.begin(), args.end(), "--xonxoff") != args.end();
+        if (c.serial) {
+            pty = std::make_unique<PtyPair>(dir);
+            ASSERT_TRUE(pty->Ready());
+            com = std::make_unique<ComMapping>("COM6", pty->Host());
+            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
+        } else {
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+        }
+        EmulatorProcess emu(Serve(args));
+        ASSERT_TRUE(emu.Ready());
+        const DeviceDescriptor d =
+            c.serial ? SerialDevice(c.className, c.protocol, xonxoff ? "COM6,115200,8,N,1,S," : "COM6,115200,8,N,1,N,")
+                     : TcpDevice(c.className, c.protocol, emu.Port());
+        const auto reader = MakePrinter(d);
+        TestMonitor monitor;
+        ASSERT_EQ(reader->ReadDevice(monitor, d), 0) << reader->GetErrorText();
+        EXPECT_TRUE(ImageBytes(*reader) == memory);
+        EXPECT_EQ(reader->GetUniqueNumber(), wxString::FromUTF8(kSampleUnique));
+    }
+}
+
+// The emulator is stopped in the middle of a read and started again on the
+// same port: the read goes on from what it does not hold yet.
+TEST_F(LinkFaults, RestartedDeviceGivesTheCleanReadsData) {
+    auto emu = std::make_unique<EmulatorProcess>(Serve({"--listen", "127.0.0.1:0"}));
+    ASSERT_TRUE(emu->Ready());
+    const std::string port = emu->Port();
+    const DeviceDescriptor d = TcpDevice("zentoev", PROTO_KELVOR, port);
+    ActionMonitor monitor;
+    monitor.at = 30;
+    monitor.action = [&](ReadWatch&) {
+        emu.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        emu = std::make_unique<EmulatorProcess>(Serve({"--listen", "127.0.0.1:" + port}));
+    };
+    DevZentoEV reader(d, 0);
+    ASSERT_EQ(reader.ReadDevice(monitor, d), 0) << reader.GetErrorText();
+    ASSERT_TRUE(emu->Ready());
+    EXPECT_TRUE(ImageBytes(reader) == memory);
+}
+
+// Failures that outlast their limits end the read with the library's text;
+// busy answers are asked again only after growing pauses.
+TEST_F(LinkFaults, FaultsPastTheirLimitsEndWithTheirMessage) {
+    EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--fail", "!peekmem@4096:*"}));
+    ASSERT_TRUE(emu.Ready());
+    const DeviceDescriptor d = TcpDevice("zentoev", PROTO_KELVOR, emu.Port());
+    DevZentoEV reader(d, 0);
+    TestMonitor monitor;
+    const auto start = Clock::now();
+    EXPECT_EQ(reader.ReadDevice(monitor, d), KLV_S_BUSY);
+    EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8("Urządzenie zajęte"));
+    // Five answers with pauses of 0.1, 0.2, 0.4 and 0.8 s between them.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+// A cancel reaches the library in every phase in well under the phase's own
+// wait: the hello of a device that never answers, the printer-status call
+// (four time-outs long), a block request, and the service library's call.
+TEST_F(LinkFaults, CancelReachesTheLibraryInEveryPhase) {
+    // Takes connections (the kernel's backlog) but never says anything.
+    const int mute = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(listen(mute, 4), 0);
+    getsockname(mute, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string mutePort = std::to_string(ntohs(addr.sin_port));
+
+    struct Case {
+        const char* name;
+        const char* className;
+        int32_t protocol;
+        std::vector<std::string> options;  // empty: the mute port
+        int cancelAt;
+    };
+    const Case cases[] = {
+        {"hello", "zentoev", PROTO_KELVOR, {}, 0},
+        {"printer status", "zentoev", PROTO_KELVOR, {"--no-answer", "prnstatus:*"}, 0},
+        {"block request", "vixej", PROTO_CASH, {"--model", "9", "--no-answer", "5000@4096:*"}, 0},
+        {"service library", "solvaro", PROTO_SOLVAR, {"--no-answer", "svcrdmem@4096:*"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<EmulatorProcess> emu;
+        std::string port = mutePort;
+        if (!c.options.empty()) {
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+            emu = std::make_unique<EmulatorProcess>(Serve(args));
+            ASSERT_TRUE(emu->Ready());
+            port = emu->Port();
+        }
+        DeviceDescriptor d = TcpDevice(c.className, c.protocol, port);
+        if (c.protocol == PROTO_SOLVAR) d.connection = L"COM", d.connectionParams = wxString::FromUTF8("127.0.0.1:" + port + ",115200,8,N,1,N");
+        const auto reader = MakePrinter(d);
+        ActionMonitor monitor;
+        monitor.at = c.cancelAt;
+        monitor.action = [](ReadWatch& watch) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // well inside the phase
+            watch.RequestCancel();
+        };
+        EXPECT_EQ(reader->ReadDevice(monitor, d), READER_CANCELLED) << reader->GetErrorText();
+        EXPECT_EQ(reader->GetErrorText(), wxString::FromUTF8("Przerwano na życzenie użytkownika."));
+        EXPECT_LT(monitor.ended - monitor.acted, std::chrono::seconds(1));
+    }
+    close(mute);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The sample memories shipped for trying the program without a device: one
+// per reader kind, each a year and more of a shop's life (daily reports six
+// days a week, a rate change, RAM resets, a currency change where the memory
+// records one). Built by the fixture builders, so the images follow the same
+// independent encoding the tests check the interpreters against.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fiscal/fiscal_record.h"
+
+struct PrinterSample {
+    std::string device;           // the catalog's device name
+    std::string unique;           // unique number, also the file name without ".fm"
+    std::string header;           // fiscal header, UTF-8, lines separated by "\n"
+    uint32_t seed = 1;            // of the day's amounts
+    bool readOnly = false;        // closed on 2025-04-01: the settlement report is ready
+    bool currencyChange = false;  // to EUR from 2025-01-02
+    bool ejClosure = false;       // an electronic journal replaced after report 200
+    int workMode = -1;            // stored in the first work-mode pair unless -1
+};
+
+const std::vector<PrinterSample>& PrinterSamples();
+// The memory image under the catalog's flags for the sample's device.
+std::vector<uint8_t> BuildSampleImage(const PrinterSample& sample, uint32_t flags);
+
+// The cash register's sample (the record file in data/samples).
+extern const char* const kSampleCashDevice;
