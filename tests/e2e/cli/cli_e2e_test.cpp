@@ -227,7 +227,7 @@ TEST_F(CliTest, DevicesTableAndJson) {
         if (line.find("ZENTO EJ 1.01     ZentoEJ      df      TCP/IP") == 0) zento = line;
     }
     EXPECT_EQ(20, rows);
-    EXPECT_EQ("ZENTO EJ 1.01     ZentoEJ      df      TCP/IP      192.168.0.100:6001    -                  "
+    EXPECT_EQ("ZENTO EJ 1.01     ZentoEJ      df      TCP/IP      192.168.0.100:6001    -     "
               "FLAG_DATA_STARTSTOP FLAG_FM_1MEG FLAG_HOMOL_2015 FLAG_ENABLE_STOP_BITS",
               zento);
 
@@ -237,7 +237,7 @@ TEST_F(CliTest, DevicesTableAndJson) {
     EXPECT_NE(std::string::npos,
               json.out.find("{\"name\":\"PELTA 1.04 BILET\",\"class\":\"PeltaMulti\",\"type\":\"vix\","
                             "\"protocol\":\"PROTO_CASH\",\"connection\":\"TCP/IP\",\"defParams\":"
-                            "\"192.168.0.100:6001\",\"reqMode\":\"WORKMODE_BILET\",\"flags\":["));
+                            "\"192.168.0.100:6001\",\"reqMode\":null,\"flags\":["));
     EXPECT_EQ(20, std::count(json.out.begin(), json.out.end(), '{'));
 }
 

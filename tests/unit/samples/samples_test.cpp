@@ -71,10 +71,6 @@ TEST_F(Samples, EachPrinterSampleLoadsAndReports) {
     struct Expect {
         const char* unique;
         std::vector<const char*> lines;  // in the detailed report
-        // The catalog's multimode ticket entry does not give the reader the
-        // work mode the memory holds, so the report is refused for now.
-        // Drop this once the catalog entry reads as a ticket device.
-        bool refusedForWorkMode = false;
     };
     const Expect expected[] = {
         {"ZEJ 00004242",
@@ -83,7 +79,7 @@ TEST_F(Samples, EachPrinterSampleLoadsAndReports) {
         {"VEJ 00001717",
          {"ROZPOCZĘTO PROWADZENIE EWIDENCJI     EUR", "ZEROWANIE RAM  Z              2024-11-05"}},
         {"SOL 00000815", {"ILOŚĆ ZEROWAŃ RAM                      2", "Do raportu 390"}},
-        {"PEB 00000303", {"ILOŚĆ BILETÓW"}, true},
+        {"PEB 00000303", {"SHA-1 DANYCH DOBOWYCH", "ILOŚĆ POZYCJI"}},
         {"PEA 00000036", {"ILOŚĆ WYCEN", "OPŁATA OPODATK. PTU B"}},
     };
     ASSERT_EQ(PrinterSamples().size(), std::size(expected));
@@ -94,15 +90,11 @@ TEST_F(Samples, EachPrinterSampleLoadsAndReports) {
         const auto reader = Load(sample.device, sample.unique);
         ASSERT_TRUE(reader);
         EXPECT_EQ(reader->GetUniqueNumber(), U(sample.unique));
-        EXPECT_EQ(reader->HeaderText(), U(sample.header + "\n"));  // as the .hdr file gives it back
+        EXPECT_EQ(reader->HeaderText(), U(sample.header));  // as the .hdr file gives it back
         EXPECT_GT(reader->GetLastReportNumber(), 300);  // more than a year of daily reports
         EXPECT_EQ(reader->HasSettlementReport(), sample.readOnly);
 
         const wxString mismatch = WorkModeMismatch(descriptor, reader->GetWorkMode(), true);
-        if (expected[i].refusedForWorkMode) {
-            EXPECT_FALSE(mismatch.empty()) << "the catalog now fits: drop refusedForWorkMode";
-            continue;
-        }
         ASSERT_TRUE(mismatch.empty()) << mismatch;
         wxString text;
         const wxString refused = Report(*reader, text);
