@@ -142,6 +142,7 @@ void DevKapra::Entry() {
                                   TR("Utrata komunikacji z urządzeniem."),
                                   TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.")};
     const int requests[] = {18, 406, 501};
+    int busyAnswers = 0;
     int attemptsLeft = kPhaseAttempts;
     for (int phase = 0; phase < 3;) {
         if (CancelSeen()) return;
@@ -151,7 +152,8 @@ void DevKapra::Entry() {
             Fail(code, link.ErrorText(code));
             return;
         }
-        const bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        const int answer = link.Call(r, limits.timeoutMs, *this);
+        const bool done = answer == KLV_OK;
         uint8_t model = 0;
         const bool hasModel = done && phase == 2 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
         if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
@@ -167,6 +169,10 @@ void DevKapra::Entry() {
         if (done && phase == 1 && !Identified(uniqueNumber)) return;
         if (done) {
             ++phase;
+        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
+            // A busy device is given time; the attempt still counts.
+            --attemptsLeft;
+            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
         } else if (--attemptsLeft == 0) {
             Fail(READER_LINK_LOST, lostTexts[phase]);
             return;

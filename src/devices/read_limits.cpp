@@ -8,7 +8,9 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 int BusyPauseMs(int busyAnswers) {
     constexpr int kFirstMs = 100;
@@ -16,6 +18,12 @@ int BusyPauseMs(int busyAnswers) {
     int ms = kFirstMs;
     for (int i = 1; i < busyAnswers && ms < kCapMs; ++i) ms *= 2;
     return std::min(ms, kCapMs);
+}
+
+void PauseUnlessCancelled(const WorkerContext& worker, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!worker.CancelPending() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 long SerialSpeed(const wxString& params) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class WorkerContext;
+
 // Requests in flight and the time after which one is given up.
 struct LinkLimits {
     int maxInFlight = 10;
@@ -17,6 +19,8 @@ struct LinkLimits {
 // The pause before asking again after the n-th "busy" answer (n from 1):
 // growing, capped.
 int BusyPauseMs(int busyAnswers);
+// Waits ms unless the user cancels first.
+void PauseUnlessCancelled(const WorkerContext& worker, int ms);
 
 // The second field of a serial parameter string (fields separated by "," or
 // ";"); missing, unreadable or not positive: 9600.

@@ -54,13 +54,6 @@ private:
     WorkerContext& worker;
 };
 
-// Waits ms unless the user cancels first.
-void PauseUnlessCancelled(const WorkerContext& worker, int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!worker.CancelPending() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
 }  // namespace
 
 uint32_t SolvarPortFlags(const wxString& params) {

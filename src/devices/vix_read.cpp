@@ -59,6 +59,7 @@ void DevVixEJ::Entry() {
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     const wxString identityLost = TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.");
+    int busyAnswers = 0;
     int attemptsLeft = 6;
     for (int phase = 0; phase < 2;) {
         if (CancelSeen()) return;
@@ -68,7 +69,8 @@ void DevVixEJ::Entry() {
             Fail(code, link.ErrorText(code));
             return;
         }
-        const bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        const int answer = link.Call(r, limits.timeoutMs, *this);
+        const bool done = answer == KLV_OK;
         uint8_t model = 0;
         const bool hasModel = done && phase == 1 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
         if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
@@ -82,6 +84,10 @@ void DevVixEJ::Entry() {
         }
         if (done) {
             ++phase;
+        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
+            // A busy device is given time; the attempt still counts.
+            --attemptsLeft;
+            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
         } else if (--attemptsLeft == 0) {
             Fail(READER_LINK_LOST,
                  phase == 0 ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.") : identityLost);

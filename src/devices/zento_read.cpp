@@ -80,6 +80,7 @@ void DevZentoEV::Entry() {
     }
 
     // Header, then identification: one request at a time, six attempts in all.
+    int busyAnswers = 0;
     int attemptsLeft = 6;
     for (int phase = 0; phase < 2;) {
         if (CancelSeen()) return;
@@ -89,7 +90,8 @@ void DevZentoEV::Entry() {
             Fail(code, link.ErrorText(code));
             return;
         }
-        bool done = link.Call(r, limits.timeoutMs, *this) == KLV_OK;
+        const int answer = link.Call(r, limits.timeoutMs, *this);
+        bool done = answer == KLV_OK;
         wxString refusal;
         if (done && phase == 0) {
             bool found = false;
@@ -110,6 +112,10 @@ void DevZentoEV::Entry() {
         }
         if (done) {
             ++phase;
+        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
+            // A busy device is given time; the attempt still counts.
+            --attemptsLeft;
+            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
         } else if (--attemptsLeft == 0) {
             Fail(READER_LINK_LOST, phase == 0
                                        ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.")

@@ -20,12 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d) {
-    if (d.protocol == PROTO_KELVOR) return std::make_unique<DevZentoEV>(d, 0);
-    if (d.protocol == PROTO_SOLVAR) return std::make_unique<DevSolvarO>(d, 0);
-    return std::make_unique<DevVixEJ>(d, 0);
-}
-
 // Follows a read and runs `action` once when the progress reaches `at`;
 // remembers when the action ran and when the read ended.
 class ActionMonitor : public ReadMonitor {
@@ -134,6 +128,36 @@ TEST_F(LinkFaults, RestartedDeviceGivesTheCleanReadsData) {
     ASSERT_EQ(reader.ReadDevice(monitor, d), 0) << reader.GetErrorText();
     ASSERT_TRUE(emu->Ready());
     EXPECT_TRUE(ImageBytes(reader) == memory);
+}
+
+// A device busy while the header is asked for (one request at a time) is
+// given growing pauses too, and the read then goes on to the whole memory.
+TEST_F(LinkFaults, BusyHeaderAnswersArePaused) {
+    struct Case {
+        const char* className;
+        int32_t protocol;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"zentoev", PROTO_KELVOR, {"--fail", "hdrget:5"}},
+        {"vixej", PROTO_CASH, {"--model", "9", "--fail", "18:5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EmulatorProcess emu(Serve(args));
+        ASSERT_TRUE(emu.Ready());
+        const DeviceDescriptor d = TcpDevice(c.className, c.protocol, emu.Port());
+        const auto reader = MakePrinter(d);
+        TestMonitor monitor;
+        const auto start = Clock::now();
+        ASSERT_EQ(reader->ReadDevice(monitor, d), 0) << reader->GetErrorText();
+        // Five busy answers, the sixth and last attempt answered: pauses of
+        // 0.1, 0.2, 0.4, 0.8 and 1.6 s (the rest of the read takes far less).
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(3000));
+        EXPECT_TRUE(ImageBytes(*reader) == memory);
+    }
 }
 
 // Failures that outlast their limits end the read with the library's text;

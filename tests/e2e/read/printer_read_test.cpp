@@ -18,12 +18,6 @@
 
 namespace {
 
-std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d, int fromFile) {
-    if (d.protocol == PROTO_KELVOR) return std::make_unique<DevZentoEV>(d, fromFile);
-    if (d.protocol == PROTO_SOLVAR) return std::make_unique<DevSolvarO>(d, fromFile);
-    return std::make_unique<DevVixEJ>(d, fromFile);
-}
-
 class PrinterRead : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -81,3 +81,9 @@ std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) {
 }
 
 void UseBuiltLibraries() { SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR)); }
+
+std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d, int fromFile) {
+    if (d.protocol == PROTO_KELVOR) return std::make_unique<DevZentoEV>(d, fromFile);
+    if (d.protocol == PROTO_SOLVAR) return std::make_unique<DevSolvarO>(d, fromFile);
+    return std::make_unique<DevVixEJ>(d, fromFile);
+}

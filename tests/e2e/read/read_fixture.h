@@ -7,6 +7,7 @@
 #include "devices/printer_devices.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ private:
 };
 
 std::vector<uint8_t> ImageBytes(const PrinterDevice& reader);
+
+// The printer reader of the descriptor's protocol; fromFile 1 for a load.
+std::unique_ptr<PrinterDevice> MakePrinter(const DeviceDescriptor& d, int fromFile = 0);
 
 // The driver libraries are loaded from the build's program folder.
 void UseBuiltLibraries();
