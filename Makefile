@@ -63,7 +63,7 @@ screenshots: build
 # against the emulator, reconnects after a restarted device, Ctrl-C in
 # kelvorro-cli (libraries, emulator and programs built with TSan too).
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan
-TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*:LinkFaults.Restarted*:LinkFaults.CancelReaches*
+TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*:LinkFaults.Restarted*:LinkFaults.CancelReaches*:ResumeRead.*
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS=$(TSAN_FLAGS)" "-DCMAKE_C_FLAGS=$(TSAN_FLAGS)" \
