@@ -60,7 +60,8 @@ screenshots: build
 
 # Device reads under ThreadSanitizer: the worker contract, the library's
 # sessions (repeats, a link brought back, cancel), whole reads and cancels
-# against the emulator, reconnects after a restarted device, Ctrl-C in
+# against the emulator, reconnects after a restarted device, interrupted
+# reads continued (the resume question crosses threads), Ctrl-C in
 # kelvorro-cli (libraries, emulator and programs built with TSan too).
 TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer -Wno-tsan
 TSAN_READS := PrinterRead.EachReader*:PrinterRead.CancelInEachPhase:KapraRead.*:CliRead.CtrlC*:LinkFaults.Restarted*:LinkFaults.CancelReaches*:ResumeRead.*
