@@ -28,23 +28,30 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kReads = 100;
 constexpr int kLanes = 3;
-constexpr auto kWatchdog = std::chrono::seconds(60);
+// A read that stops moving for kStall hangs; one that still moves is given
+// up to kWatchdog (a dense mix of resets on a pty is slow, not stuck).
+constexpr auto kStall = std::chrono::seconds(45);  // past the 30 s a lost link is tried again
+constexpr auto kWatchdog = std::chrono::seconds(150);
 constexpr auto kBudget = std::chrono::seconds(300);
 
-// Cancels a read that runs past the watchdog and notes it as a hang.
+// Cancels a read that stalls or runs past the watchdog and notes it as a hang.
 class WatchdogMonitor : public ReadMonitor {
 public:
     bool hung = false;
-    // Progress 10 s before the watchdog and when it bit: a slow read moves.
-    int progressBefore = -1, progressAtEnd = -1;
+    // The progress last seen, and where the watchdog bit.
+    int lastProgress = -1, progressAtEnd = -1;
     void Follow(ReadWatch& watch) override {
         const auto start = Clock::now();
+        auto moved = start;
         while (watch.Running()) {
-            if (progressBefore < 0 && Clock::now() - start > kWatchdog - std::chrono::seconds(10))
-                progressBefore = watch.Progress();
-            if (!hung && Clock::now() - start > kWatchdog) {
+            const int progress = watch.Progress();
+            if (progress != lastProgress) {
+                lastProgress = progress;
+                moved = Clock::now();
+            }
+            if (!hung && (Clock::now() - moved > kStall || Clock::now() - start > kWatchdog)) {
                 hung = true;
-                progressAtEnd = watch.Progress();
+                progressAtEnd = progress;
                 watch.RequestCancel();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -152,8 +159,7 @@ protected:
         if (serial) ++serialReads;
         if (monitor.hung) {
             ++hangs;
-            ADD_FAILURE() << "the read outlived its watchdog; progress " << monitor.progressBefore << "% 10 s before, "
-                          << monitor.progressAtEnd << "% at the end";
+            ADD_FAILURE() << "the read outlived its watchdog at " << monitor.progressAtEnd << "%";
             return;
         }
         if (code != 0) {
