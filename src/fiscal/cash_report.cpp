@@ -1,6 +1,7 @@
 #include "cash_report.h"
 
 #include "cash_report_body.h"
+#include "report_segments.h"
 #include "tax_accumulator.h"
 
 #include "core/bcd.h"
@@ -166,31 +167,18 @@ int SelectSegment(const FM_Kapra& fm, ReportParams& params, ReportParams& state,
 
 wxString BuildPeriodicReport(const FM_Kapra& fm, wxArrayString& lines, ReportParams& params) {
     bcd_set_decimal_char(',');
-    if (params.rangeKind == ReportParams::kByDates) {
-        params.dateFrom.StartOfDay();
-        params.dateTo.EndOfDay();
-    }
     // wxArrayString grows in steps of at most 4096 lines, copying every line
     // at each step: reserve what a detailed report of this memory can take.
     if (params.Detailed()) lines.Alloc(lines.size() + 50 * static_cast<size_t>(fm.Size()) + 100);
-    ReportParams state = params;
+    ReportParams state;
     wxString message;
-    bool nothingFound = true;
-    do {
-        TaxAccumulator accumulator;
-        state.accumulator = &accumulator;
-        const int r = SelectSegment(fm, params, state, message);
-        if (r < 0) {
-            state.accumulator = nullptr;
-            break;
-        }
-        if (state.segmentFound == 1) {
-            nothingFound = false;
-            CashReportBody(fm, state, lines).AddSegmentReport();
-        }
-        state.accumulator = nullptr;
-    } while (state.nextSegmentIndex != -1);
-    if (nothingFound) return PL("Brak danych w podanym okresie.");
+    const SegmentSelect select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
+        return SelectSegment(fm, p, s, m);
+    };
+    const bool found = ForEachSegment(params, false, state, message, select, [&](ReportParams& segment) {
+        CashReportBody(fm, segment, lines).AddSegmentReport();
+    });
+    if (!found) return PL("Brak danych w podanym okresie.");
     RemoveMarkers(lines);
     params.documentTitle = state.documentTitle;
     return message;

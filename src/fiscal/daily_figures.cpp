@@ -5,6 +5,7 @@
 #include "printer_index.h"
 #include "printer_report.h"
 #include "rate_set.h"
+#include "report_segments.h"
 #include "tax_accumulator.h"
 
 #include "catalog/device_descriptor.h"
@@ -117,35 +118,19 @@ private:
     PeriodTotals totals_;
 };
 
-using Select = std::function<int(ReportParams& params, ReportParams& state, wxString& message)>;
 using Walk = std::function<void(const ReportParams& state, SegmentCollector& segment)>;
 
-// The segment loop of a report run, with a walk of the segment in place of
-// the report body.
+// The report run's segment loop, with a walk of each segment in place of the report body.
 wxString CollectSegments(ReportParams& params, bool exemptIsZero, uint32_t totalsFlags,
-                         DailyExport& out, const Select& select, const Walk& walk) {
-    if (params.rangeKind == ReportParams::kByDates) {
-        params.dateFrom.StartOfDay();
-        params.dateTo.EndOfDay();
-    }
-    ReportParams state = params;
+                         DailyExport& out, const SegmentSelect& select, const Walk& walk) {
+    ReportParams state;
     wxString message;
-    bool nothingFound = true;
-    do {
-        TaxAccumulator accumulator;
-        accumulator.SetExemptIsZero(exemptIsZero);
-        state.accumulator = &accumulator;
-        const int r = select(params, state, message);
-        if (r >= 0 && state.segmentFound == 1) {
-            nothingFound = false;
-            SegmentCollector segment(out, state, totalsFlags);
-            walk(state, segment);
-            segment.Finish();
-        }
-        state.accumulator = nullptr;
-        if (r < 0) break;
-    } while (state.nextSegmentIndex != -1);
-    if (nothingFound) return PL("Brak danych w podanym okresie.");
+    const bool found = ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
+        SegmentCollector collector(out, segment, totalsFlags);
+        walk(segment, collector);
+        collector.Finish();
+    });
+    if (!found) return PL("Brak danych w podanym okresie.");
     return message;
 }
 
@@ -156,7 +141,7 @@ wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyE
     if (!fm.IsValid()) return PL("Brak danych w podanym okresie.");
     const PrinterIndex index(fm);
     out.invoices = !(fm.Flags() & FLAG_NO_FV_PRN);
-    const Select select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
+    const SegmentSelect select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(index, p, s, m);
     };
     const Walk walk = [&index, &fm](const ReportParams& state, SegmentCollector& segment) {
@@ -184,7 +169,7 @@ wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyE
 
 wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExport& out) {
     out = DailyExport();
-    const Select select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
+    const SegmentSelect select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(fm, p, s, m);
     };
     const Walk walk = [&fm](const ReportParams& state, SegmentCollector& segment) {

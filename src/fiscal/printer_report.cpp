@@ -1,6 +1,7 @@
 #include "printer_report.h"
 
 #include "basic_report.h"
+#include "report_segments.h"
 #include "startstop_report.h"
 #include "tax_accumulator.h"
 
@@ -179,34 +180,21 @@ wxString BuildPeriodicReport(const FM_SolvarEV& fm, wxArrayString& lines, Report
     // wxArrayString grows in steps of at most 4096 lines and copies every line
     // at each step: reserve for the longest report this memory can give.
     lines.Alloc(lines.size() + std::max<size_t>(50000, index.ReportLineEstimate()));
-    if (params.rangeKind == ReportParams::kByDates) {
-        params.dateFrom.StartOfDay();
-        params.dateTo.EndOfDay();
-    }
-    ReportParams state = params;
+    ReportParams state;
     wxString message;
-    bool nothingFound = true;
-    do {
-        TaxAccumulator accumulator;
-        accumulator.SetExemptIsZero((fm.Flags() & FLAG_FREE_IS_ZERO) != 0);
-        state.accumulator = &accumulator;
-        const int r = SelectSegment(index, params, state, message);
-        if (r < 0) {
-            state.accumulator = nullptr;
-            break;
-        }
-        if (state.segmentFound == 1) {
-            nothingFound = false;
+    const SegmentSelect select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
+        return SelectSegment(index, p, s, m);
+    };
+    const bool found = ForEachSegment(
+        params, (fm.Flags() & FLAG_FREE_IS_ZERO) != 0, state, message, select, [&](ReportParams& segment) {
             std::unique_ptr<PrinterReportBody> body;
             if (fm.Flags() & FLAG_DATA_STARTSTOP)
-                body = std::make_unique<StartStopReport>(index, state);
+                body = std::make_unique<StartStopReport>(index, segment);
             else
-                body = std::make_unique<BasicReport>(index, state);
+                body = std::make_unique<BasicReport>(index, segment);
             body->BuildReportBody(lines);
-        }
-        state.accumulator = nullptr;
-    } while (state.nextSegmentIndex != -1);
-    if (nothingFound) return nothing;
+        });
+    if (!found) return nothing;
     RemoveMarkers(lines);
     params.documentTitle = state.documentTitle;
     return message;
