@@ -2,13 +2,13 @@
 
 #include "cli_catalog.h"
 #include "cli_export.h"
+#include "cli_range.h"
 
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
 #include "devices/report_request.h"
 #include "output/report_file.h"
 
-#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include <memory>
@@ -16,14 +16,6 @@
 namespace {
 
 std::string Utf8(const wxString& s) { return s.utf8_string(); }
-
-bool ParseDay(const wxString& text, FMDateTime& out) {
-    wxDateTime day;
-    wxString::const_iterator end;
-    if (!day.ParseFormat(text, L"%Y-%m-%d", &end) || end != text.end()) return false;
-    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
-    return true;
-}
 
 class Failure {
 public:
@@ -37,6 +29,36 @@ private:
     std::ostream& err_;
 };
 
+// Loads one data file (with its .hdr) into a new reader; for reports also
+// checks the work mode and that the memory is fiscal. 0 or the exit code.
+int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descriptor,
+                 const wxString& path, bool forReport, std::unique_ptr<BaseDevice>& reader,
+                 std::ostream& err) {
+    const Failure fail(err);
+    wxFileName data(path);
+    wxFileName header(data);
+    header.SetExt(L"hdr");
+    if (!header.FileExists())
+        err << Utf8(TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek zostanie "
+                       "pusty."))
+            << "\n";
+    reader = CreateDevice(catalog.catalog, descriptor, 1);
+    if (!reader) return fail(TR("Błąd wyboru urządzenia! (2)"));
+    data.SetExt(L"fm");
+    const int code = reader->LoadData(data.GetFullPath());
+    if (code != 0)
+        return fail(wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+    if (reader->GetUniqueNumber().empty())
+        return fail(TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
+    if (!forReport) return 0;
+    const wxString mismatch = WorkModeMismatch(descriptor, reader->GetWorkMode(), true);
+    if (!mismatch.empty()) return fail(mismatch);
+    if (reader->GetLastReportNumber() == 0)
+        return fail(TR("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie raportów nie "
+                       "jest możliwe."));
+    return 0;
+}
+
 }  // namespace
 
 int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -48,22 +70,11 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (!FindCliDevice(catalog, o, wxString(), descriptor, refusal)) return fail(refusal);
     if (o.flags) descriptor.flags = *o.flags;
 
-    wxFileName data(o.dataFile);
-    wxFileName header(data);
-    header.SetExt(L"hdr");
-    if (!header.FileExists())
-        err << Utf8(TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek zostanie "
-                       "pusty."))
-            << "\n";
-    std::unique_ptr<BaseDevice> reader = CreateDevice(catalog.catalog, descriptor, 1);
-    if (!reader) return fail(TR("Błąd wyboru urządzenia! (2)"));
-    data.SetExt(L"fm");
-    const int code = reader->LoadData(data.GetFullPath());
-    if (code != 0)
-        return fail(wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+    std::unique_ptr<BaseDevice> reader;
+    const bool info = o.command == CliOptions::Command::Info;
+    if (const int code = LoadDataFile(catalog, descriptor, o.dataFile, !info, reader, err))
+        return code;
     const wxString unique = reader->GetUniqueNumber();
-    if (unique.empty())
-        return fail(TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
 
     if (o.command == CliOptions::Command::Info) {
         const FMDateTime fiscalised = reader->GetFiscalisationDate();
@@ -76,37 +87,22 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
         return 0;
     }
 
-    const wxString mismatch = WorkModeMismatch(descriptor, reader->GetWorkMode(), true);
-    if (!mismatch.empty()) return fail(mismatch);
-    if (reader->GetLastReportNumber() == 0)
-        return fail(TR("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie raportów nie "
-                       "jest możliwe."));
-
-    ReportRequestForm form;
-    form.detailed = o.detailed;
-    form.extendedHeader = o.extendedHeader ? 1 : 0;
-    if (o.byNumbers) {
-        form.kind = ReportRequestForm::kByNumbers;
-        form.numberFromText = o.numberFrom;
-        form.numberToText = o.numberTo;
-    } else if (o.byDates) {
-        form.kind = ReportRequestForm::kByDates;
-        if (!ParseDay(o.dateFrom, form.dateFrom) || !ParseDay(o.dateTo, form.dateTo)) {
-            err << "--dates: expected YYYY-MM-DD..YYYY-MM-DD\n";
-            return 2;
-        }
-    } else {
-        // As in the window: only a memory in the read-only state has one.
-        if (!reader->HasSettlementReport())
-            return fail(TR("Raport rozliczeniowy jest dostępny tylko dla pamięci w stanie tylko do "
-                           "odczytu."));
-        form.kind = ReportRequestForm::kSettlement;
-    }
     ReportParams params;
-    const wxString refused = BuildReportRequest(form, *reader, params);
-    if (!refused.empty()) return fail(refused);
+    if (const int code = CliReportRequest(o, *reader, params, err)) return code;
 
-    if (o.command == CliOptions::Command::Export) return RunCliExport(o, *reader, params, out, err);
+    if (o.command == CliOptions::Command::Export) {
+        // Each further data file of the same device kind over the same range.
+        DeviceExports devices;
+        if (const int code = CollectCliExport(*reader, params, devices, err)) return code;
+        for (const wxString& path : o.moreDataFiles) {
+            std::unique_ptr<BaseDevice> next;
+            ReportParams nextParams;
+            if (const int code = LoadDataFile(catalog, descriptor, path, true, next, err)) return code;
+            if (const int code = CliReportRequest(o, *next, nextParams, err)) return code;
+            if (const int code = CollectCliExport(*next, nextParams, devices, err)) return code;
+        }
+        return WriteCliExport(o, devices, out, err);
+    }
     wxArrayString lines;
     if (reader->MakeReport(lines, params) != 0)
         return fail(TR("Błąd wykonania raportu: ") + reader->GetErrorText());

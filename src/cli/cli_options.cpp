@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "cli_monthly_options.h"
+
 #include <cstdlib>
 
 namespace {
@@ -19,17 +21,22 @@ const CommandHelp kCommands[] = {
      "report is available).\n"},
     {CliOptions::Command::Report, "report",
      "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
-     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --settlement)\n"
+     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --month YYYY-MM\n"
+     "                       | --settlement)\n"
      "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n",
      "Makes the periodic report from a saved .fm file (with its .hdr). An empty TO\n"
-     "in --numbers means up to the last daily report. Without --out the report goes\n"
+     "in --numbers or --dates means up to the last daily report; --month is the\n"
+     "first to the last day of that month. Without --out the report goes\n"
      "to standard output as UTF-8; .txt is saved in windows-1250, .pdf as PDF.\n"},
     {CliOptions::Command::Export, "export",
      "  kelvorro-cli export (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
-     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD)\n"
-     "                      --format csv|json [--out FILE] FILE.fm\n",
-     "Writes the daily reports of the range as figures per VAT rate, one row (CSV)\n"
-     "or object (JSON) each, to standard output without --out.\n"},
+     "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --month YYYY-MM)\n"
+     "                      --format csv|json [--by-rate [--sum]] [--out FILE] FILE.fm...\n",
+     "Writes the daily reports of the range as figures per VAT slot, one row (CSV)\n"
+     "or object (JSON) each, to standard output without --out. --by-rate writes\n"
+     "instead one row per month, currency and rate with the fields of the VAT\n"
+     "return (pole_jpk). Several data files of the same device kind: rows per\n"
+     "device; --sum adds rows summed over them, refused for different NIPs.\n"},
     {CliOptions::Command::Read, "read",
      "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
      "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
@@ -112,7 +119,10 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             return true;
         };
         std::string v;
-        if (a == "--class") {
+        std::string problem;
+        if (ranged && ParseMonthlyOption(args, i, exporting, out, problem)) {
+            if (!problem.empty()) return problem;
+        } else if (a == "--class") {
             if (!value(v)) return "--class needs a class name";
             out.className = U(v);
         } else if (a == "--device") {
@@ -169,6 +179,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             return "unknown option: " + a;
         } else if (out.dataFile.empty()) {
             out.dataFile = U(a);
+        } else if (exporting) {
+            out.moreDataFiles.push_back(U(a));
         } else {
             return "more than one data file given";
         }
@@ -182,9 +194,13 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         return std::string();
     }
     if (out.dataFile.empty()) return "no data file given";
-    if (report && out.byNumbers + out.byDates + out.settlement != 1)
-        return "give exactly one of --numbers, --dates and --settlement";
-    if (exporting && out.byNumbers + out.byDates != 1) return "give exactly one of --numbers and --dates";
+    const int month = out.month.empty() ? 0 : 1;
+    if (report && out.byNumbers + out.byDates + month + out.settlement != 1)
+        return "give exactly one of --numbers, --dates, --month and --settlement";
+    if (exporting && out.byNumbers + out.byDates + month != 1)
+        return "give exactly one of --numbers, --dates and --month";
+    const std::string monthly = CheckMonthlyOptions(out);
+    if (!monthly.empty()) return monthly;
     if (exporting && out.format.empty()) return "export needs --format csv|json";
     return std::string();
 }

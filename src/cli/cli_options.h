@@ -31,6 +31,11 @@ struct CliOptions {
     bool acceptDamaged = false;
     bool fresh = false;  // --fresh: never continue an interrupted read
     wxString outDir;
+    // month-end figures
+    wxString month;                       // --month YYYY-MM, a range like --dates
+    bool byRate = false;                  // export --by-rate
+    bool sum = false;                     // export --by-rate --sum
+    std::vector<wxString> moreDataFiles;  // export: the data files after the first
 };
 
 // Empty on success; otherwise what is wrong with the command line.

@@ -7,6 +7,7 @@
 #include "rate_set.h"
 #include "report_segments.h"
 #include "tax_accumulator.h"
+#include "tax_number.h"
 
 #include "catalog/device_descriptor.h"
 #include "core/ui_text.h"
@@ -48,6 +49,7 @@ public:
         f.number = number;
         f.date = date;
         f.currency = state_.currencyText;
+        f.segment = out_.segments.size();
         for (int k = 0; k < kVatSlotCount; ++k) {
             const VatRateCode rate = rateSet_.currentRates[k];
             f.rates[k] = rate;
@@ -63,8 +65,20 @@ public:
         f.cancelledReceiptCount = d.cancelledReceiptCount;
         bcd_widen(f.cancelledAmount, d.cancelledReceiptAmount);
         if (out_.invoices) f.invoiceCount = d.invoiceCount;
+        AddExtras(f, d);
         out_.days.push_back(f);
         totals_.AddDailyReport(d, rateSet_, totalsFlags_);
+    }
+
+    // The figures only some devices keep.
+    void AddExtras(DailyFigures& f, const DailyReportRecord& d) const {
+        if (out_.fees)
+            for (int k = 0; k < kVatSlotCount; ++k) Split(f.fees[k], d.fees[k], f.rates[k]);
+        if (out_.tickets) {
+            f.ticketCount = d.ticketCount;
+            f.foreignTicketCount = d.foreignTicketCount;
+        }
+        if (out_.cancelledTickets) f.cancelledTicketCount = d.cancelledTicketCount;
     }
 
     void Finish() {
@@ -76,6 +90,8 @@ public:
         s.dateTo = state_.dateTo;
         s.activeMask = rateSet_.activeMask;
         s.exemptMask = rateSet_.exemptMask;
+        s.changedMask = rateSet_.changedMask;
+        std::memcpy(s.rates, rateSet_.currentRates, sizeof s.rates);
         const auto slot = [](SlotFigures& to, const PeriodBlock& b, int k) {
             std::memcpy(to.gross, b.gross[k], 12);
             std::memcpy(to.tax, b.tax[k], 12);
@@ -141,6 +157,11 @@ wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyE
     if (!fm.IsValid()) return PL("Brak danych w podanym okresie.");
     const PrinterIndex index(fm);
     out.invoices = !(fm.Flags() & FLAG_NO_FV_PRN);
+    out.fees = (fm.Flags() & FLAG_APTEKA_EXT) != 0;
+    const int mode = fm.CurrentWorkMode();
+    out.tickets = (fm.Flags() & FLAG_BILET_2015) && (mode == 3 || mode == 8);
+    out.cancelledTickets = (fm.Flags() & FLAG_KWITY_PARKING) != 0;
+    out.taxNumber = TaxNumberOf(index);
     const SegmentSelect select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(index, p, s, m);
     };
@@ -169,6 +190,8 @@ wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyE
 
 wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExport& out) {
     out = DailyExport();
+    out.cancelledTickets = (fm.Flags() & FLAG_KWITY_PARKING) != 0;
+    out.taxNumber = TaxNumberOf(fm);
     const SegmentSelect select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(fm, p, s, m);
     };

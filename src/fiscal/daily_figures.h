@@ -35,6 +35,11 @@ struct DailyFigures {
     uint32_t cancelledReceiptCount = 0;
     Bcd12 cancelledAmount = {};
     uint32_t invoiceCount = 0;
+    SlotFigures fees[kVatSlotCount];  // pharmacy fees taxed by rate; zero without
+    uint32_t ticketCount = 0;         // zero where the device keeps no tickets
+    uint32_t foreignTicketCount = 0;
+    uint32_t cancelledTicketCount = 0;
+    size_t segment = 0;  // its currency segment in DailyExport::segments
 };
 
 // One currency segment's totals as the summary report adds them up.
@@ -56,10 +61,17 @@ struct SegmentTotals {
     int32_t cancelledReceiptCount = 0;
     Bcd12 cancelledAmount = {};
     int32_t invoiceCount = 0;
+    VatRateCode rates[kVatSlotCount] = {kVatUnused, kVatUnused, kVatUnused, kVatUnused,
+                                        kVatUnused, kVatUnused, kVatUnused};  // at its end
+    uint32_t changedMask = 0;          // slots whose rate changed in the segment
 };
 
 struct DailyExport {
     bool invoices = false;                // the device keeps invoice sales
+    bool fees = false;                    // pharmacy fees taxed by rate
+    bool tickets = false;                 // tickets and foreign tickets
+    bool cancelledTickets = false;        // cancelled parking tickets
+    wxString taxNumber;                   // as the report header prints it
     std::vector<DailyFigures> days;       // memory order
     std::vector<SegmentTotals> segments;  // report order
 };

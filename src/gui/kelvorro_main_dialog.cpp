@@ -6,6 +6,7 @@
 #include "devices/driver_library.h"
 #include "gui_read_monitor.h"
 #include "devices/report_request.h"
+#include "core/month_range.h"
 #include "output/export_file.h"
 #include "output/report_file.h"
 #include "output/report_file_kind.h"
@@ -461,9 +462,9 @@ wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex)
     if (path != chosen && wxFileExists(path) &&
         !AskQuestion(this, wxString::Format(TR("Plik %s już istnieje. Czy zastąpić go?"), path)))
         return wxString();
-    const ReportFileKind kind = ReportFileKindOf(path);
+    const ReportFileKind kind = SavedFileKind(path, filterIndex);
     SaveResult saved = SaveResult::Saved;
-    if (kind == ReportFileKind::Csv || kind == ReportFileKind::Json) {
+    if (IsExport(kind)) {
         DailyExport data;
         ReportParams params = reportParams;
         if (!reader || reader->MakeDailyExport(data, params) != 0) {
@@ -472,9 +473,12 @@ wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex)
             return wxString();
         }
         const ExportFormat format =
-            kind == ReportFileKind::Csv ? ExportFormat::Csv : ExportFormat::Json;
-        saved = SaveExportFile(path, DailyExportBytes(data, format, reader->GetUniqueNumber(),
-                                                      reader->CatalogDescriptor().devName));
+            kind == ReportFileKind::Csv || kind == ReportFileKind::ByRateCsv ? ExportFormat::Csv
+                                                                             : ExportFormat::Json;
+        const DeviceExports device = {
+            {reader->GetUniqueNumber(), reader->CatalogDescriptor().devName, std::move(data)}};
+        saved = SaveExportFile(path, IsByRate(kind) ? ByRateExportBytes(device, format, false)
+                                                    : DailyExportBytes(device, format));
     } else {
         saved = SaveReportFile(path, reportLines, documentLabel);
     }
@@ -484,4 +488,17 @@ wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex)
     }
     ShowInformation(this, wxString::Format(TR("Raport zapisano w pliku:\n%s"), path));
     return path;
+}
+
+void KelvorROMainDialog::OnPreviousMonth(wxCommandEvent&) { SelectPreviousMonth(FMDateTime::Now()); }
+
+void KelvorROMainDialog::SelectPreviousMonth(const FMDateTime& today) {
+    FMDateTime first, last;
+    PreviousMonth(today, first, last);
+    reportKindRadio->SetSelection(ReportRequestForm::kByDates);
+    dateFromPicker->SetValue(wxDateTime(first.day, static_cast<wxDateTime::Month>(first.month),
+                                        first.year + 1900));
+    dateToPicker->SetValue(
+        wxDateTime(last.day, static_cast<wxDateTime::Month>(last.month), last.year + 1900));
+    RefreshControls();
 }

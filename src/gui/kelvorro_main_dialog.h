@@ -45,7 +45,8 @@ public:
     void MakeReport();
 
     // "Zapis raportu" once a name and filter were chosen: the report as text
-    // or PDF, or its daily reports as CSV or JSON. The path written, or empty
+    // or PDF, its daily reports as CSV or JSON, or its figures per month and
+    // rate ("Rozliczenie miesięczne" filters). The path written, or empty
     // after a refusal or an error (shown).
     wxString SaveReport(const wxString& chosen, int filterIndex);
 
@@ -53,6 +54,9 @@ public:
     // connection to host and port; the read button gets the focus. The
     // refusal when the catalog offers no such device or connection.
     wxString PresetConnection(const wxString& device, const wxString& host, int port);
+
+    // "Poprzedni miesiąc": "Według dat" over the calendar month before today's.
+    void SelectPreviousMonth(const FMDateTime& today);
 
     int DataState() const { return dataState; }
     const wxArrayString& ReportLines() const { return reportLines; }
@@ -74,6 +78,7 @@ protected:
     void OnPrint(wxCommandEvent& event) override;
     void OnSave(wxCommandEvent& event) override;
     void OnCloseButton(wxCommandEvent& event) override;
+    void OnPreviousMonth(wxCommandEvent& event) override;
 
     int portValue = 1000;
     wxString saveDirectory;

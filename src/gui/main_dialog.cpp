@@ -164,6 +164,8 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     datesPanel->Layout();
     datesGrid->Fit(datesPanel);
     reportSizer->Add(datesPanel, 0, wxEXPAND | wxALL, 5);
+    previousMonthButton = new wxButton(reportPanel, ID_PREVIOUS_MONTH_BUTTON, TR("Poprzedni miesiąc"));
+    reportSizer->Add(previousMonthButton, 0, wxLEFT | wxRIGHT, 5);
 
     numbersPanel = new wxPanel(reportPanel, ID_NUMBERS_PANEL, wxDefaultPosition, wxDefaultSize,
                                wxTAB_TRAVERSAL | wxBORDER_STATIC);
@@ -243,6 +245,7 @@ void MainDialog::BindHandlers() {
     printButton->Bind(wxEVT_BUTTON, &MainDialog::OnPrint, this);
     saveButton->Bind(wxEVT_BUTTON, &MainDialog::OnSave, this);
     closeButton->Bind(wxEVT_BUTTON, &MainDialog::OnCloseButton, this);
+    previousMonthButton->Bind(wxEVT_BUTTON, &MainDialog::OnPreviousMonth, this);
 }
 
 void MainDialog::UnbindHandlers() {
@@ -261,4 +264,5 @@ void MainDialog::UnbindHandlers() {
     printButton->Unbind(wxEVT_BUTTON, &MainDialog::OnPrint, this);
     saveButton->Unbind(wxEVT_BUTTON, &MainDialog::OnSave, this);
     closeButton->Unbind(wxEVT_BUTTON, &MainDialog::OnCloseButton, this);
+    previousMonthButton->Unbind(wxEVT_BUTTON, &MainDialog::OnPreviousMonth, this);
 }

@@ -48,6 +48,7 @@ public:
         ID_SAVE_BUTTON,
         ID_CLOSE_BUTTON,
         ID_VERSION_LABEL,
+        ID_PREVIOUS_MONTH_BUTTON,
     };
 
     MainDialog(wxWindow* parent, wxWindowID id = ID_MAIN_DIALOG, const wxString& title = wxString(),
@@ -79,6 +80,7 @@ protected:
     wxPanel* datesPanel;
     wxDatePickerCtrl* dateFromPicker;
     wxDatePickerCtrl* dateToPicker;
+    wxButton* previousMonthButton;
     wxPanel* numbersPanel;
     wxTextCtrl* numberFromText;
     wxTextCtrl* numberToText;
@@ -104,6 +106,7 @@ protected:
     virtual void OnPrint(wxCommandEvent& event) { event.Skip(); }
     virtual void OnSave(wxCommandEvent& event) { event.Skip(); }
     virtual void OnCloseButton(wxCommandEvent& event) { event.Skip(); }
+    virtual void OnPreviousMonth(wxCommandEvent& event) { event.Skip(); }
 
 private:
     void BindHandlers();

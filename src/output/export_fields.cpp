@@ -1,6 +1,7 @@
 #include "export_fields.h"
 
 #include "core/bcd.h"
+#include "core/vat_return.h"
 
 #include <array>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace {
 // Names per slot, made once so rows can point at them.
 struct SlotNames {
     std::string rate, gross, net, tax, invoiceGross, invoiceNet, invoiceTax;
+    std::string fee, feeTax, rateChange;
 };
 
 const std::array<SlotNames, kVatSlotCount>& Names() {
@@ -17,8 +19,9 @@ const std::array<SlotNames, kVatSlotCount>& Names() {
         std::array<SlotNames, kVatSlotCount> n;
         for (int k = 0; k < kVatSlotCount; ++k) {
             const std::string x(1, static_cast<char>('A' + k));
-            n[k] = {"stawka_" + x,    "brutto_" + x,   "netto_" + x, "ptu_" + x,
-                    "brutto_fv_" + x, "netto_fv_" + x, "ptu_fv_" + x};
+            n[k] = {"stawka_" + x,    "brutto_" + x,     "netto_" + x,      "ptu_" + x,
+                    "brutto_fv_" + x, "netto_fv_" + x,   "ptu_fv_" + x,     "oplata_" + x,
+                    "oplata_ptu_" + x, "zmiana_stawki_" + x};
         }
         return n;
     }();
@@ -74,8 +77,12 @@ std::string Utf8(const wxString& s) {
 
 }  // namespace
 
-void DailyRow(const DailyFigures& day, bool invoices, ExportRow& row) {
+void DailyRow(const DailyExport& data, const DailyFigures& day, const wxString& uniqueNumber,
+              ExportRow& row) {
+    const bool invoices = data.invoices;
     RowBuilder r(row);
+    r.Text("unikatowy", Utf8(uniqueNumber));
+    r.Text("nip", Utf8(data.taxNumber));
     r.Count("numer", day.number);
     r.Text("data", Utf8(day.date.FormatDate()));
     r.Text("godzina", Utf8(day.date.FormatHourMinute()));
@@ -96,6 +103,25 @@ void DailyRow(const DailyFigures& day, bool invoices, ExportRow& row) {
         r.Count("faktury", day.invoiceCount);
     else
         r.Empty("faktury");
+    for (int k = 0; k < kVatSlotCount; ++k) {
+        const SlotNames& n = Names()[k];
+        if (!data.fees) {
+            r.Empty(n.fee.c_str());
+            r.Empty(n.feeTax.c_str());
+            continue;
+        }
+        r.Amount(n.fee.c_str(), day.fees[k].net);
+        r.Amount(n.feeTax.c_str(), day.fees[k].tax);
+    }
+    const auto count = [&r](const char* name, bool kept, uint32_t n) {
+        if (kept)
+            r.Count(name, n);
+        else
+            r.Empty(name);
+    };
+    count("bilety", data.tickets, day.ticketCount);
+    count("bilety_zagraniczne", data.tickets, day.foreignTicketCount);
+    count("kwity_anulowane", data.cancelledTickets, day.cancelledTicketCount);
 }
 
 void TotalsRow(const SegmentTotals& t, bool invoices, ExportRow& row) {
@@ -108,6 +134,11 @@ void TotalsRow(const SegmentTotals& t, bool invoices, ExportRow& row) {
     for (int k = 0; k < kVatSlotCount; ++k) {
         const SlotNames& n = Names()[k];
         const bool listed = (t.activeMask & (1u << k)) != 0;
+        r.Rate(n.rate.c_str(), t.rates[k]);
+        if (t.changedMask & (1u << k))
+            r.Text(n.rateChange.c_str(), "+");
+        else
+            r.Empty(n.rateChange.c_str());
         r.Slot(n.gross.c_str(), n.net.c_str(), n.tax.c_str(), t.receipts[k], listed);
         r.Slot(n.invoiceGross.c_str(), n.invoiceNet.c_str(), n.invoiceTax.c_str(), t.invoices[k],
                listed && invoices);
@@ -129,6 +160,59 @@ void TotalsRow(const SegmentTotals& t, bool invoices, ExportRow& row) {
         r.Count("faktury", t.invoiceCount);
     else
         r.Empty("faktury");
+}
+
+void RateFields(const RateRow& rate, bool invoices, ExportRow& row) {
+    RowBuilder r(row);
+    r.Rate("stawka", rate.rate);
+    r.Amount("netto", rate.receipts.net);
+    r.Amount("ptu", rate.receipts.tax);
+    r.Amount("brutto", rate.receipts.gross);
+    if (invoices) {
+        r.Amount("netto_fv", rate.invoices.net);
+        r.Amount("ptu_fv", rate.invoices.tax);
+        r.Amount("brutto_fv", rate.invoices.gross);
+    } else {
+        r.Empty("netto_fv");
+        r.Empty("ptu_fv");
+        r.Empty("brutto_fv");
+    }
+    r.Text("pole_jpk", ReturnFieldsOf(rate.rate));
+}
+
+void MonthRateRow(const RatePeriod& month, const RateRow& rate, bool invoices,
+                  const wxString& uniqueNumber, const wxString& taxNumber, ExportRow& row) {
+    ExportRow fields;
+    RateFields(rate, invoices, fields);
+    ExportValue field = fields.back();  // pole_jpk goes last
+    fields.pop_back();
+    RowBuilder r(row);
+    r.Text("miesiac", Utf8(month.MonthText()));
+    r.Text("unikatowy", Utf8(uniqueNumber));
+    r.Text("nip", Utf8(taxNumber));
+    r.Text("waluta", Utf8(month.currency));
+    row.insert(row.end(), fields.begin(), fields.end());
+    if (month.numberFrom < 0) {
+        r.Empty("od_raportu");
+        r.Empty("do_raportu");
+    } else {
+        r.Count("od_raportu", month.numberFrom);
+        r.Count("do_raportu", month.numberTo);
+    }
+    row.push_back(field);
+}
+
+void MonthHead(const RatePeriod& month, ExportRow& row) {
+    RowBuilder r(row);
+    r.Text("miesiac", Utf8(month.MonthText()));
+    r.Text("waluta", Utf8(month.currency));
+    if (month.numberFrom < 0) {
+        r.Empty("od_raportu");
+        r.Empty("do_raportu");
+    } else {
+        r.Count("od_raportu", month.numberFrom);
+        r.Count("do_raportu", month.numberTo);
+    }
 }
 
 std::string AmountText(const uint8_t* amount12, char separator) {

@@ -13,8 +13,11 @@ void WriteString(JsonWriter& w, const std::string& s) {
     w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
 }
 
-void WriteObject(JsonWriter& w, const ExportRow& row) {
-    w.StartObject();
+void WriteString(JsonWriter& w, const wxString& s) {
+    WriteString(w, s.utf8_string());
+}
+
+void WriteFields(JsonWriter& w, const ExportRow& row) {
     for (const ExportValue& v : row) {
         w.Key(v.name);
         switch (v.kind) {
@@ -32,35 +35,69 @@ void WriteObject(JsonWriter& w, const ExportRow& row) {
                 break;
         }
     }
+}
+
+void WriteObject(JsonWriter& w, const ExportRow& row) {
+    w.StartObject();
+    WriteFields(w, row);
     w.EndObject();
 }
 
-}  // namespace
+void WriteRates(JsonWriter& w, const RatePeriod& period, bool invoices, ExportRow& row) {
+    w.Key("stawki");
+    w.StartArray();
+    for (const RateRow& rate : period.rates) {
+        RateFields(rate, invoices, row);
+        WriteObject(w, row);
+    }
+    w.EndArray();
+}
 
-std::string DailyExportJson(const DailyExport& data, const wxString& uniqueNumber,
-                            const wxString& deviceName) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter w(buffer);
-    w.StartObject();
+// "unikatowy", "nip", "urzadzenie", "od", "do" of a device's document.
+void WriteDevice(JsonWriter& w, const DailyExport& data, const wxString& unique,
+                 const wxString& deviceName) {
     w.Key("unikatowy");
-    WriteString(w, uniqueNumber.utf8_string());
+    WriteString(w, unique);
+    w.Key("nip");
+    WriteString(w, data.taxNumber);
     w.Key("urzadzenie");
-    WriteString(w, deviceName.utf8_string());
+    WriteString(w, deviceName);
     w.Key("od");
     if (data.segments.empty())
         w.Null();
     else
-        WriteString(w, data.segments.front().dateFrom.FormatDate().utf8_string());
+        WriteString(w, data.segments.front().dateFrom.FormatDate());
     w.Key("do");
     if (data.segments.empty())
         w.Null();
     else
-        WriteString(w, data.segments.back().dateTo.FormatDate().utf8_string());
+        WriteString(w, data.segments.back().dateTo.FormatDate());
+}
+
+void WriteTotals(JsonWriter& w, const DailyExport& data, size_t segment, ExportRow& row) {
+    TotalsRow(data.segments[segment], data.invoices, row);
+    w.StartObject();
+    WriteFields(w, row);
+    const std::vector<RatePeriod> rates = SegmentByRate(data, segment);
+    if (rates.empty()) {
+        w.Key("stawki");
+        w.StartArray();
+        w.EndArray();
+    } else {
+        WriteRates(w, rates.front(), data.invoices, row);
+    }
+    w.EndObject();
+}
+
+void WriteDaily(JsonWriter& w, const DailyExport& data, const wxString& unique,
+                const wxString& deviceName) {
+    w.StartObject();
+    WriteDevice(w, data, unique, deviceName);
     ExportRow row;
     w.Key("raporty");
     w.StartArray();
     for (const DailyFigures& day : data.days) {
-        DailyRow(day, data.invoices, row);
+        DailyRow(data, day, unique, row);
         WriteObject(w, row);
     }
     w.EndArray();
@@ -69,19 +106,101 @@ std::string DailyExportJson(const DailyExport& data, const wxString& uniqueNumbe
     // gives each currency's totals under "odcinki" instead.
     w.Key("razem");
     if (data.segments.size() == 1) {
-        TotalsRow(data.segments.front(), data.invoices, row);
-        WriteObject(w, row);
+        WriteTotals(w, data, 0, row);
     } else {
         w.StartObject();
         w.Key("odcinki");
         w.StartArray();
-        for (const SegmentTotals& totals : data.segments) {
-            TotalsRow(totals, data.invoices, row);
-            WriteObject(w, row);
-        }
+        for (size_t s = 0; s < data.segments.size(); ++s) WriteTotals(w, data, s, row);
         w.EndArray();
         w.EndObject();
     }
     w.EndObject();
+}
+
+void WriteMonths(JsonWriter& w, const std::vector<RatePeriod>& months, bool invoices) {
+    ExportRow row;
+    w.Key("miesiace");
+    w.StartArray();
+    for (const RatePeriod& m : months) {
+        w.StartObject();
+        MonthHead(m, row);
+        WriteFields(w, row);
+        WriteRates(w, m, invoices, row);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+std::string Text(const rapidjson::StringBuffer& buffer) {
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace
+
+std::string DailyExportJson(const DailyExport& data, const wxString& uniqueNumber,
+                            const wxString& deviceName) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    WriteDaily(w, data, uniqueNumber, deviceName);
+    return Text(buffer);
+}
+
+std::string DailyExportJson(const DeviceExports& devices) {
+    if (devices.size() == 1) {
+        const DeviceExport& d = devices.front();
+        return DailyExportJson(d.data, d.uniqueNumber, d.deviceName);
+    }
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("urzadzenia");
+    w.StartArray();
+    for (const DeviceExport& d : devices) WriteDaily(w, d.data, d.uniqueNumber, d.deviceName);
+    w.EndArray();
+    w.EndObject();
+    return Text(buffer);
+}
+
+std::string ByRateJson(const DeviceExports& devices, bool sum) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    std::vector<std::vector<RatePeriod>> months;
+    const auto device = [&](const DeviceExport& d) {
+        w.StartObject();
+        WriteDevice(w, d.data, d.uniqueNumber, d.deviceName);
+        months.push_back(MonthsByRate(d.data.days));
+        WriteMonths(w, months.back(), d.data.invoices);
+        w.EndObject();
+    };
+    if (devices.size() == 1 && !sum) {
+        device(devices.front());
+        return Text(buffer);
+    }
+    w.StartObject();
+    w.Key("urzadzenia");
+    w.StartArray();
+    for (const DeviceExport& d : devices) device(d);
+    w.EndArray();
+    if (sum && !devices.empty()) {
+        w.Key("suma");
+        w.StartObject();
+        w.Key("nip");
+        WriteString(w, devices.front().data.taxNumber);
+        const std::vector<RatePeriod> total = SumDevices(months);
+        w.Key("od");
+        if (total.empty())
+            w.Null();
+        else
+            WriteString(w, total.front().dateFrom.FormatDate());
+        w.Key("do");
+        if (total.empty())
+            w.Null();
+        else
+            WriteString(w, total.back().dateTo.FormatDate());
+        WriteMonths(w, total, devices.front().data.invoices);
+        w.EndObject();
+    }
+    w.EndObject();
+    return Text(buffer);
 }

@@ -8,7 +8,7 @@ import csv
 import sys
 from decimal import Decimal
 
-FIXED = ["numer", "data", "godzina", "waluta"]
+FIXED = ["unikatowy", "nip", "numer", "data", "godzina", "waluta"]
 SLOTS = "ABCDEFG"
 
 
@@ -32,6 +32,7 @@ def main():
         assert name in names, name
     assert [r["numer"] for r in rows] == ["1", "2", "3", "4", "5"], [r["numer"] for r in rows]
     assert [r["waluta"] for r in rows] == ["PLN", "PLN", "PLN", "EUR", "EUR"]
+    assert {r["unikatowy"] for r in rows} == {"KLV 00012345"} and rows[0]["nip"] == "5260250274"
     assert rows[0]["data"] == "2024-03-02" and rows[0]["godzina"] == "21:00"
     expected = {(0, "stawka_A"): "23,00", (0, "brutto_A"): "123,00", (0, "netto_fv_A"): "20,00",
                 (0, "stawka_E"): "", (0, "stawka_G"): "zw", (1, "ptu_A"): "0,19",

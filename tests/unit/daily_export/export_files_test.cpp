@@ -58,20 +58,23 @@ std::vector<std::string> CsvLines(const std::string& csv) {
 }
 
 TEST(ExportCsv, BomHeaderRowsAndLineEnds) {
-    const std::string csv = DailyExportCsv(PrinterExport());
+    const std::string csv = DailyExportCsv(PrinterExport(), L"KLV 00012345");
     ASSERT_EQ("\xEF\xBB\xBF", csv.substr(0, 3));
     const std::vector<std::string> lines = CsvLines(csv.substr(3));
     ASSERT_EQ(6u, lines.size());
     for (const std::string& l : lines) EXPECT_EQ(std::string::npos, l.find('\n')) << "bare LF";
-    std::string header = "numer;data;godzina;waluta";
+    std::string header = "unikatowy;nip;numer;data;godzina;waluta";
     for (char x = 'A'; x <= 'G'; ++x)
         for (const char* n :
              {"stawka_", "brutto_", "netto_", "ptu_", "brutto_fv_", "netto_fv_", "ptu_fv_"})
             header += std::string(";") + n + x;
     header += ";brutto_razem;ptu_razem;paragony;paragony_anulowane;kwota_anulowanych;faktury";
+    for (char x = 'A'; x <= 'G'; ++x) header += std::string(";oplata_") + x + ";oplata_ptu_" + x;
+    header += ";bilety;bilety_zagraniczne;kwity_anulowane";
     EXPECT_EQ(header, lines[0]);
+    // No fees and no tickets on this device: those fields stay empty.
     EXPECT_EQ(
-        "1;2024-03-02;21:00;PLN;"
+        "KLV 00012345;5260250274;1;2024-03-02;21:00;PLN;"
         "23,00;123,00;100,00;23,00;24,60;20,00;4,60;"
         "8,00;10,80;10,00;0,80;0,00;0,00;0,00;"
         "5,00;0,00;0,00;0,00;0,00;0,00;0,00;"
@@ -79,18 +82,18 @@ TEST(ExportCsv, BomHeaderRowsAndLineEnds) {
         ";0,00;0,00;0,00;0,00;0,00;0,00;"
         ";0,00;0,00;0,00;0,00;0,00;0,00;"
         "zw;5,00;5,00;0,00;2,00;2,00;0,00;"
-        "165,40;28,40;10;1;3,50;1",
+        "165,40;28,40;10;1;3,50;1" + std::string(17, ';'),
         lines[1]);
-    const std::string day4 = "4;2024-03-05;21:00;EUR;22,00;12,30;10,08;2,22;0,00;0,00;0,00;zw;";
+    const std::string day4 = "KLV 00012345;5260250274;4;2024-03-05;21:00;EUR;22,00;12,30;10,08;2,22;0,00;0,00;0,00;zw;";
     EXPECT_EQ(day4, lines[4].substr(0, day4.size()));
 }
 
 TEST(ExportCsv, WithoutInvoiceSalesTheInvoiceFieldsStayEmpty) {
     const std::vector<std::string> lines =
-        CsvLines(DailyExportCsv(PrinterExport(FLAG_NO_FV_PRN)).substr(3));
+        CsvLines(DailyExportCsv(PrinterExport(FLAG_NO_FV_PRN), L"U").substr(3));
     ASSERT_EQ(6u, lines.size());
-    const std::string head = "1;2024-03-02;21:00;PLN;23,00;123,00;100,00;23,00;;;;8,00;";
-    const std::string tail = ";138,80;23,80;10;1;3,50;";
+    const std::string head = "U;5260250274;1;2024-03-02;21:00;PLN;23,00;123,00;100,00;23,00;;;;8,00;";
+    const std::string tail = ";138,80;23,80;10;1;3,50;" + std::string(17, ';');
     EXPECT_EQ(head, lines[1].substr(0, head.size()));
     EXPECT_EQ(tail, lines[1].substr(lines[1].size() - tail.size()));
 }
@@ -110,9 +113,9 @@ TEST(ExportCsv, QuotesOnlyTextsThatNeedIt) {
         e.days[0].date = FMDateTime(2024, 0, 31, 23, 59, 0);
         e.days[0].currency = wxString::FromUTF8(c.currency);
         for (VatRateCode& r : e.days[0].rates) r = kVatUnused;
-        const std::string csv = DailyExportCsv(e);
+        const std::string csv = DailyExportCsv(e, L"U");
         EXPECT_NE(std::string::npos,
-                  csv.find(std::string("\r\n7;2024-01-31;23:59;") + c.field + ";;0,00;"))
+                  csv.find(std::string("\r\nU;;7;2024-01-31;23:59;") + c.field + ";;0,00;"))
             << c.currency << "\n"
             << csv;
     }
@@ -129,7 +132,7 @@ TEST(ExportCsv, ReadByPythonsCsvModule) {
     quoted.days[0].number = 1;
     quoted.days[0].currency = wxString::FromUTF8("a;\"b");
     for (VatRateCode& r : quoted.days[0].rates) r = kVatUnused;
-    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("q.csv"), DailyExportCsv(quoted)));
+    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("q.csv"), DailyExportCsv(quoted, L"U")));
     const std::string command = std::string("'" PYTHON3 "' '" CSV_CHECK "' '") +
                                 dir.Path("dni.csv") + "' '" + dir.Path("q.csv") + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");

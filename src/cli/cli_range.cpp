@@ -1,0 +1,83 @@
+#include "cli_range.h"
+
+#include "core/ui_text.h"
+#include "devices/report_request.h"
+
+#include <wx/datetime.h>
+
+namespace {
+
+bool ParseDay(const wxString& text, FMDateTime& out) {
+    wxDateTime day;
+    wxString::const_iterator end;
+    if (!day.ParseFormat(text, L"%Y-%m-%d", &end) || end != text.end()) return false;
+    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
+    return true;
+}
+
+// The day of the last daily report, as the export of that one report dates it.
+bool LastReportDay(BaseDevice& reader, FMDateTime& out) {
+    ReportParams p;
+    p.rangeKind = ReportParams::kByNumbers;
+    p.numberFrom = p.numberTo = reader.GetLastReportNumber();
+    DailyExport last;
+    if (reader.MakeDailyExport(last, p) != 0 || last.days.empty()) return false;
+    out = last.days.back().date;
+    return true;
+}
+
+}  // namespace
+
+bool ParseMonth(const wxString& text, FMDateTime& first, FMDateTime& last) {
+    long year = 0, month = 0;
+    if (text.length() != 7 || text[4] != '-' || !text.Left(4).ToLong(&year, 10) ||
+        !text.Mid(5).ToLong(&month, 10) || year < 2000 || year > 2067 || month < 1 || month > 12)
+        return false;
+    const int y = static_cast<int>(year), m0 = static_cast<int>(month) - 1;
+    first = FMDateTime(y, m0, 1, 0, 0, 0);
+    last = FMDateTime(y, m0, DaysInMonth(y, m0), 0, 0, 0);
+    return true;
+}
+
+int CliReportRequest(const CliOptions& o, BaseDevice& reader, ReportParams& params,
+                     std::ostream& err) {
+    ReportRequestForm form;
+    form.detailed = o.detailed;
+    form.extendedHeader = o.extendedHeader ? 1 : 0;
+    if (o.byNumbers) {
+        form.kind = ReportRequestForm::kByNumbers;
+        form.numberFromText = o.numberFrom;
+        form.numberToText = o.numberTo;
+    } else if (!o.month.empty()) {
+        form.kind = ReportRequestForm::kByDates;
+        if (!ParseMonth(o.month, form.dateFrom, form.dateTo)) {
+            err << "--month: expected YYYY-MM\n";
+            return 2;
+        }
+    } else if (o.byDates) {
+        form.kind = ReportRequestForm::kByDates;
+        if (!ParseDay(o.dateFrom, form.dateFrom) ||
+            (!o.dateTo.empty() && !ParseDay(o.dateTo, form.dateTo))) {
+            err << "--dates: expected YYYY-MM-DD..YYYY-MM-DD or YYYY-MM-DD..\n";
+            return 2;
+        }
+        if (o.dateTo.empty() && !LastReportDay(reader, form.dateTo)) {
+            err << (TR("Błąd wykonania raportu: ") + reader.GetErrorText()).utf8_string() << "\n";
+            return 1;
+        }
+    } else {
+        // As in the window: only a memory in the read-only state has one.
+        if (!reader.HasSettlementReport()) {
+            err << TR("Raport rozliczeniowy jest dostępny tylko dla pamięci w stanie tylko do "
+                      "odczytu.")
+                       .utf8_string()
+                << "\n";
+            return 1;
+        }
+        form.kind = ReportRequestForm::kSettlement;
+    }
+    const wxString refused = BuildReportRequest(form, reader, params);
+    if (refused.empty()) return 0;
+    err << refused.utf8_string() << "\n";
+    return 1;
+}
