@@ -34,15 +34,16 @@ protected:
         char pattern[] = "/tmp/kelvorro-cli-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
         dir_ = pattern;
-        SaveSample();
+        sample_ = SaveSample("ZEJ 00004242", "5260250274");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // A start/stop printer with an electronic journal ("ZENTO EJ 1.01").
-    void SaveSample() {
+    // A start/stop printer with an electronic journal ("ZENTO EJ 1.01"):
+    // daily reports 1 to 3 on 2024-03-02 .. 03-04. The path of its data file.
+    std::string SaveSample(const std::string& unique, const std::string& nip) {
         FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-        b.UniqueSlot(0, "XXZEJ 00004242");
-        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.UniqueSlot(0, "XX" + unique);
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), nip);
         b.Currency(FmSeconds(2024, 3, 1, 8, 30), "PLN");
         b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
                          {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
@@ -58,13 +59,15 @@ protected:
         descriptor.flags = b.flags();
         DevZentoEV reader(descriptor, 1);
         FMBlob blob;
-        ASSERT_TRUE(blob.Allocate(b.bytes().size()));
+        EXPECT_TRUE(blob.Allocate(b.bytes().size()));
+        if (blob.size() < b.bytes().size()) return std::string();
         std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
         reader.SetImage(std::move(blob));
         reader.SetHeaderText(wxString::FromUTF8("&cSKLEP TESTOWY\nul. Polna 2\n"));
-        ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
-        sample_ = (dir_ / "ZEJ 00004242.fm").string();
-        ASSERT_TRUE(fs::exists(sample_));
+        EXPECT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
+        const std::string path = (dir_ / (unique + ".fm")).string();
+        EXPECT_TRUE(fs::exists(path));
+        return path;
     }
 
     Result Cli(const std::string& args, const std::string& program = CLI_PROGRAM) {
@@ -244,21 +247,83 @@ TEST_F(CliTest, DevicesTableAndJson) {
 TEST_F(CliTest, ExportToStandardOutputAndFiles) {
     const Result csv = Cli("export --device 'ZENTO EJ 1.01' --numbers 2- --format csv " + Sample());
     ASSERT_EQ(0, csv.code) << csv.err;
-    ASSERT_EQ(0u, csv.out.find("\xEF\xBB\xBFnumer;data;godzina;waluta;stawka_A;"));
-    EXPECT_NE(std::string::npos,
-              csv.out.find("\r\n2;2024-03-03;21:00;PLN;23,00;246,00;200,00;46,00;"));
-    EXPECT_NE(std::string::npos, csv.out.find("\r\n3;2024-03-04;21:00;PLN;"));
-    EXPECT_EQ(std::string::npos, csv.out.find("\r\n1;"));
+    ASSERT_EQ(0u, csv.out.find("\xEF\xBB\xBFunikatowy;nip;numer;data;godzina;waluta;stawka_A;"));
+    EXPECT_NE(std::string::npos, csv.out.find("\r\nZEJ 00004242;5260250274;2;2024-03-03;21:00;PLN;"
+                                              "23,00;246,00;200,00;46,00;"));
+    EXPECT_NE(std::string::npos, csv.out.find("\r\nZEJ 00004242;5260250274;3;2024-03-04;21:00;PLN;"));
+    EXPECT_EQ(std::string::npos, csv.out.find(";5260250274;1;"));
 
     ASSERT_EQ(0, Cli("export --device 'ZENTO EJ 1.01' --dates 2024-03-02..2024-03-03 --format json "
                      "--out d.json " + Sample())
                      .code);
     const std::string json = Read(dir_ / "d.json");
-    EXPECT_EQ(0u, json.find("{\"unikatowy\":\"ZEJ 00004242\",\"urzadzenie\":\"ZENTO EJ 1.01\","
+    EXPECT_EQ(0u, json.find("{\"unikatowy\":\"ZEJ 00004242\",\"nip\":\"5260250274\","
+                            "\"urzadzenie\":\"ZENTO EJ 1.01\","
                             "\"od\":\"2024-03-02\",\"do\":\"2024-03-03\","
-                            "\"raporty\":[{\"numer\":1,"))
+                            "\"raporty\":[{\"unikatowy\":\"ZEJ 00004242\",\"nip\":\"5260250274\","
+                            "\"numer\":1,"))
         << json.substr(0, 200);
     EXPECT_NE(std::string::npos, json.find("\"brutto_A\":\"246.00\""));
+}
+
+// Month-end: a month by --month, figures per rate of two registers of one
+// taxpayer summed, a third taxpayer's register refused, an open date range.
+TEST_F(CliTest, MonthEndByRate) {
+    const std::string second = "'" + SaveSample("ZEJ 00004243", "526-025-02-74") + "'";
+    const std::string other = "'" + SaveSample("ZEJ 00009999", "7010000000") + "'";
+    const std::string device = "--device 'ZENTO EJ 1.01' ";
+    const Result sum =
+        Cli("export " + device + "--month 2024-03 --by-rate --sum --format csv " + Sample() + " " + second);
+    ASSERT_EQ(0, sum.code) << sum.err;
+    EXPECT_EQ(0u, sum.out.find("\xEF\xBB\xBFmiesiac;unikatowy;nip;waluta;stawka;netto;ptu;brutto;"
+                               "netto_fv;ptu_fv;brutto_fv;od_raportu;do_raportu;pole_jpk\r\n"));
+    // 123,00 + 246,00 + 369,00 at 23 % on each register, then both together.
+    EXPECT_NE(std::string::npos, sum.out.find("\r\n2024-03;ZEJ 00004242;5260250274;PLN;23,00;600,00;"
+                                              "138,00;738,00;0,00;0,00;0,00;1;3;K_19/K_20\r\n"));
+    EXPECT_NE(std::string::npos, sum.out.find("\r\n2024-03;ZEJ 00004243;526-025-02-74;PLN;23,00;"));
+    EXPECT_NE(std::string::npos, sum.out.find("\r\n2024-03;;5260250274;PLN;23,00;1200,00;276,00;"
+                                              "1476,00;0,00;0,00;0,00;;;K_19/K_20\r\n"));
+    EXPECT_EQ("", sum.err);
+
+    const Result refused = Cli("export " + device + "--month 2024-03 --by-rate --sum --format json " +
+                               Sample() + " " + other);
+    EXPECT_EQ(1, refused.code);
+    EXPECT_NE(std::string::npos, refused.err.find("Nie można zsumować urządzeń różnych podatników"))
+        << refused.err;
+    EXPECT_EQ("", refused.out);
+    // Without --sum the devices stay apart, whoever they belong to.
+    const Result apart =
+        Cli("export " + device + "--month 2024-03 --by-rate --format json " + Sample() + " " + other);
+    ASSERT_EQ(0, apart.code) << apart.err;
+    EXPECT_EQ(0u, apart.out.find("{\"urzadzenia\":[{\"unikatowy\":\"ZEJ 00004242\""));
+
+    // An open date range runs to the last daily report, as the report header says.
+    const Result open = Cli("report " + device + "--dates 2024-03-03.. " + Sample());
+    ASSERT_EQ(0, open.code) << open.err;
+    EXPECT_NE(std::string::npos, open.out.find("2024-03-04")) << open.out;
+    EXPECT_EQ(0, Cli("report " + device + "--month 2024-03 " + Sample()).code);
+
+    const struct {
+        std::string args;
+        int code;
+        const char* err;
+    } refusals[] = {
+        {"export " + device + "--month 2024-13 --format csv " + Sample(), 2, "--month: expected"},
+        {"export " + device + "--month 2024-03 --numbers 1-2 --format csv " + Sample(), 2,
+         "exactly one of"},
+        {"export " + device + "--month 2024-03 --sum --format csv " + Sample() + " " + second, 2,
+         "--sum needs --by-rate"},
+        {"export " + device + "--month 2024-03 --by-rate --sum --format csv " + Sample(), 2,
+         "--sum needs more than one data file"},
+        {"report " + device + "--month 2024-03 " + Sample() + " " + second, 2,
+         "more than one data file"},
+        {"report " + device + "--month 2024-02 " + Sample(), 1, "Data końcowa raportu wcześniejsza"},
+    };
+    for (const auto& c : refusals) {
+        const Result r = Cli(c.args);
+        EXPECT_EQ(c.code, r.code) << c.args;
+        EXPECT_NE(std::string::npos, r.err.find(c.err)) << c.args << "\n" << r.err;
+    }
 }
 
 // The sample record file of a cash register gives the reviewed golden report;
