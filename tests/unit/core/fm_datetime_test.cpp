@@ -1,4 +1,5 @@
 #include "core/fm_datetime.h"
+#include "core/month_range.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -84,3 +85,23 @@ TEST(FMDateTime, FromWxDateTimeAndNow) {
 }
 
 }  // namespace
+
+// "Poprzedni miesiąc": the month before today's, across a year and a leap February.
+TEST(PreviousMonth, FirstAndLastDay) {
+    const struct {
+        int year, month0, day;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {2024, 2, 15, "2024-02-01", "2024-02-29"}, {2023, 2, 1, "2023-02-01", "2023-02-28"},
+        {2025, 0, 31, "2024-12-01", "2024-12-31"}, {2024, 11, 31, "2024-11-01", "2024-11-30"},
+        {2024, 7, 1, "2024-07-01", "2024-07-31"},
+    };
+    for (const auto& c : cases) {
+        FMDateTime first, last;
+        PreviousMonth(FMDateTime(c.year, c.month0, c.day, 13, 45, 0), first, last);
+        EXPECT_EQ(wxString::FromUTF8(c.first), first.FormatDate()) << c.year << "-" << c.month0 + 1;
+        EXPECT_EQ(wxString::FromUTF8(c.last), last.FormatDate()) << c.year << "-" << c.month0 + 1;
+        EXPECT_EQ(0, first.hour);
+    }
+}

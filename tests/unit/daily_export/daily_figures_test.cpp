@@ -348,3 +348,76 @@ TEST_F(DailyFiguresTest, RefusesAsTheReportDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The figures only some devices keep: a pharmacy's fees per slot (as the
+// detailed report's "OPŁATY WEDŁUG STAWEK VAT"), tickets in a ticket work
+// mode, cancelled parking tickets; empty on every other device.
+TEST(DailyExtras, FeesAndTicketsWhereTheDeviceKeepsThem) {
+    const auto memory = [](uint32_t flags, const DailyReportRecord& d, int workMode) {
+        FmImageBuilder b(0x80000, flags);
+        b.UniqueSlot(0, "XXKLV 00000007");
+        if (workMode >= 0) b.WorkModePair(0, static_cast<uint8_t>(workMode));
+        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+        b.Currency(FmSeconds(2024, 3, 1, 8, 30), "PLN");
+        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                         {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused, kVatUnused, kVatExempt});
+        b.Daily(FmSeconds(2024, 3, 2, 21), 1, d);
+        return b;
+    };
+    DailyReportRecord d;
+    Cents12(d.sales[0], 12300);
+    Cents12(d.fees[0], 1230);
+    Cents12(d.fees[1], 108);
+    Cents12(d.fees[6], 200);
+    d.ticketCount = 12;
+    d.foreignTicketCount = 3;
+    d.cancelledTicketCount = 4;
+    const struct {
+        const char* name;
+        uint32_t flags;
+        int workMode;
+        const char *feeA, *feeTaxA, *feeG, *tickets, *foreign, *cancelled;
+    } cases[] = {
+        {"pharmacy", FLAG_APTEKA | FLAG_APTEKA_EXT, -1, "10,00", "2,30", "2,00", "", "", ""},
+        {"ticket mode", FLAG_MULTIMODE | FLAG_BILET_2015, 3, "", "", "", "12", "3", ""},
+        {"parking", FLAG_KWITY_PARKING, -1, "", "", "", "", "", "4"},
+        {"plain", 0, -1, "", "", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FmImageBuilder b = memory(c.flags, d, c.workMode);
+        const FM_SolvarEV fm(b.bytes().data(), b.bytes().size(), b.flags());
+        DailyExport e;
+        ReportParams p = ByNumbers(1, 1);
+        ASSERT_EQ(wxString(), CollectDailyFigures(fm, p, e));
+        ASSERT_EQ(1u, e.days.size());
+        ExportRow row;
+        DailyRow(e, e.days[0], L"KLV 00000007", row);
+        std::map<std::string, std::string> v;
+        for (const ExportValue& x : row)
+            v[x.name] = x.kind == ExportValue::Amount  ? Text(x.amount)
+                        : x.kind == ExportValue::Count ? std::to_string(x.count)
+                                                       : x.text;
+        EXPECT_EQ(c.feeA, v["oplata_A"]);
+        EXPECT_EQ(c.feeTaxA, v["oplata_ptu_A"]);
+        EXPECT_EQ(c.feeG, v["oplata_G"]);
+        EXPECT_EQ(c.tickets, v["bilety"]);
+        EXPECT_EQ(c.foreign, v["bilety_zagraniczne"]);
+        EXPECT_EQ(c.cancelled, v["kwity_anulowane"]);
+        if (!(c.flags & FLAG_APTEKA_EXT)) continue;
+        ExpectAddsUp(e.days[0].fees[1], "fee B");
+        wxArrayString lines;
+        p = ByNumbers(1, 1);
+        p.options = ReportParams::kOptionDetailed;
+        ASSERT_EQ(wxString(), BuildPeriodicReport(fm, lines, p));
+        const Values report = ValuesOf(lines, 0, lines.size());
+        EXPECT_EQ(Text(e.days[0].fees[1].net), report.at("OPŁATA OPODATK. PTU B"));
+        EXPECT_EQ(Text(e.days[0].fees[1].tax), report.at("OPŁATA KWOTA PTU B"));
+        EXPECT_EQ(v["oplata_A"], report.at("OPŁATA OPODATK. PTU A"));
+        EXPECT_EQ(v["oplata_G"], report.at("OPŁATA ZWOLN. G"));
+    }
+}
+
+}  // namespace

@@ -238,12 +238,19 @@ TEST(ReportFileKind, ByExtensionAndByFilter) {
         {"/d/a.txt", 3, "/d/a.txt", ReportFileKind::Text},
         {"/d/a.csv.bak", 2, "/d/a.csv.bak", ReportFileKind::Text},
         {"/d/a", -1, "/d/a", ReportFileKind::Text},  // no filter chosen
+        // "Rozliczenie miesięczne": figures by rate for a CSV or JSON name only.
+        {"/d/a", 4, "/d/a.csv", ReportFileKind::ByRateCsv},
+        {"/d/a", 5, "/d/a.json", ReportFileKind::ByRateJson},
+        {"/d/a.json", 4, "/d/a.json", ReportFileKind::ByRateJson},
+        {"/d/a.pdf", 5, "/d/a.pdf", ReportFileKind::Pdf},
     };
     for (const auto& c : cases) {
         const wxString path = WithFilterExtension(wxString::FromUTF8(c.chosen), c.filter);
         EXPECT_EQ(wxString::FromUTF8(c.path), path) << c.chosen << " " << c.filter;
-        EXPECT_EQ(c.kind, ReportFileKindOf(path)) << c.chosen << " " << c.filter;
+        EXPECT_EQ(c.kind, SavedFileKind(path, c.filter)) << c.chosen << " " << c.filter;
     }
+    // The extension alone never means figures by rate.
+    EXPECT_EQ(ReportFileKind::Csv, ReportFileKindOf(L"/d/a.csv"));
 }
 
 }  // namespace
