@@ -28,6 +28,7 @@ public:
     using MainDialog::numberFromText;
     using MainDialog::numberToText;
     using MainDialog::outputPanel;
+    using MainDialog::previousMonthButton;
     using MainDialog::reportKindRadio;
     using MainDialog::reportPanel;
 };
@@ -235,10 +236,13 @@ TEST_F(CommandsTest, SaveByFilterAndExtension) {
         const char* starts;
     } cases[] = {
         {"r1", 0, "r1.txt", nullptr},
-        {"r3", 2, "r3.csv", "\xEF\xBB\xBFnumer;data;godzina;waluta;stawka_A;"},
-        {"r4", 3, "r4.json", "{\"unikatowy\":\"ZEJ 00004242\",\"urzadzenie\":\"ZENTO EJ 1.01\""},
+        {"r3", 2, "r3.csv", "\xEF\xBB\xBFunikatowy;nip;numer;data;godzina;waluta;stawka_A;"},
+        {"r4", 3, "r4.json",
+         "{\"unikatowy\":\"ZEJ 00004242\",\"nip\":\"5260250274\",\"urzadzenie\":\"ZENTO EJ 1.01\""},
         {"r5.txt", 3, "r5.txt", nullptr},
-        {"R6.CSV", 0, "R6.CSV", "\xEF\xBB\xBFnumer;"},
+        {"R6.CSV", 0, "R6.CSV", "\xEF\xBB\xBFunikatowy;"},
+        {"r7", 4, "r7.csv", "\xEF\xBB\xBFmiesiac;unikatowy;nip;waluta;stawka;"},
+        {"r8", 5, "r8.json", "{\"unikatowy\":\"ZEJ 00004242\",\"nip\":\"5260250274\","},
     };
     for (const auto& c : cases) {
         messages.shown.clear();
@@ -266,8 +270,8 @@ TEST_F(CommandsTest, SaveByFilterAndExtension) {
     const wxString r3 = wxFileName(folder, L"r3.csv").GetFullPath();
     ASSERT_TRUE(wxFFile(r3, L"rb").ReadAll(&csv, wxConvUTF8));
     EXPECT_EQ(3u, wxSplit(csv.BeforeLast(L'\n'), L'\n', L'\0').size());
-    EXPECT_TRUE(csv.Contains(L"\r\n2;2024-03-03;21:00;"));
-    EXPECT_TRUE(csv.Contains(L"\r\n3;2024-03-04;21:00;"));
+    EXPECT_TRUE(csv.Contains(L"\r\nZEJ 00004242;5260250274;2;2024-03-03;21:00;"));
+    EXPECT_TRUE(csv.Contains(L"\r\nZEJ 00004242;5260250274;3;2024-03-04;21:00;"));
 
     // The name with the added extension exists: asked first, kept on No.
     const wxString bare = wxFileName(folder, L"r4").GetFullPath();
@@ -285,6 +289,39 @@ TEST_F(CommandsTest, SaveByFilterAndExtension) {
     EXPECT_EQ(json, dialog->SaveReport(bare, 3));
     ASSERT_TRUE(wxFFile(json, L"rb").ReadAll(&kept, wxConvUTF8));
     EXPECT_TRUE(kept.StartsWith(L"{\"unikatowy\""));
+}
+
+// "Poprzedni miesiąc" chooses "Według dat" over last calendar month; the
+// month's figures per rate then save from "Zapis raportu".
+TEST_F(CommandsTest, PreviousMonthAndItsFiguresByRate) {
+    dialog->LoadFromFile(SaveSample());
+    dialog->reportKindRadio->SetSelection(0);
+    dialog->RefreshControls();
+    wxCommandEvent click(wxEVT_BUTTON, dialog->previousMonthButton->GetId());
+    click.SetEventObject(dialog->previousMonthButton);
+    dialog->previousMonthButton->ProcessWindowEvent(click);
+    wxDateTime first = wxDateTime::Today();
+    first.SetDay(1);
+    first -= wxDateSpan::Month();
+    wxDateTime last = first;
+    last.SetToLastMonthDay(first.GetMonth(), first.GetYear());
+    EXPECT_EQ(1, dialog->reportKindRadio->GetSelection());
+    EXPECT_TRUE(dialog->dateFromPicker->IsEnabled());
+    EXPECT_EQ(first.FormatISODate(), dialog->dateFromPicker->GetValue().FormatISODate());
+    EXPECT_EQ(last.FormatISODate(), dialog->dateToPicker->GetValue().FormatISODate());
+
+    // In April 2024 the previous month is March: the reports the range by
+    // dates finds in the sample (2 and 3, as the report itself has them).
+    dialog->SelectPreviousMonth(FMDateTime(2024, 3, 10, 9, 0, 0));
+    EXPECT_EQ(L"2024-03-31", dialog->dateToPicker->GetValue().FormatISODate());
+    dialog->MakeReport();
+    ASSERT_EQ(2, dialog->DataState()) << LastMessage();
+    const wxString path = wxFileName(folder, L"marzec").GetFullPath();
+    EXPECT_EQ(path + L".csv", dialog->SaveReport(path, 4));
+    wxString csv;
+    ASSERT_TRUE(wxFFile(path + L".csv", L"rb").ReadAll(&csv, wxConvUTF8));
+    EXPECT_TRUE(csv.Contains(L"\r\n2024-03;ZEJ 00004242;5260250274;")) << csv;
+    EXPECT_TRUE(csv.Contains(L";23,00;200,00;46,00;246,00;0,00;0,00;0,00;2;3;K_19/K_20\r\n")) << csv;
 }
 
 }  // namespace
