@@ -79,8 +79,9 @@ endforeach()
 add_custom_target(kelvorro_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The user guide with its screenshots, and the schema of the JSON export it describes.
+# The user guide with its screenshots, and the schemas of the JSON exports it describes.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/instrukcja.md ${PROJECT_SOURCE_DIR}/docs/raport-dobowy.schema.json
+        ${PROJECT_SOURCE_DIR}/docs/rozliczenie-miesieczne.schema.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}
         FILES_MATCHING PATTERN "*.png")
