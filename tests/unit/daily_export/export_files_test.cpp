@@ -177,6 +177,15 @@ TEST(ExportJson, ValidAgainstTheSchema) {
         ASSERT_FALSE(doc.HasParseError()) << c.name;
         EXPECT_EQ("", Invalid(schema, doc)) << c.name;
     }
+    // Two data files at once: one document each under "urzadzenia".
+    rapidjson::Document two;
+    two.Parse(DailyExportJson(DeviceExports{{L"KLV 00012345", L"ZENTO", PrinterExport()},
+                                            {L"ABC 12345678", L"KAPRA", CashExport()}})
+                  .c_str());
+    ASSERT_FALSE(two.HasParseError());
+    EXPECT_EQ("", Invalid(schema, two));
+    ASSERT_EQ(2u, two["urzadzenia"].Size());
+    EXPECT_STREQ("KASA TESTOWA", two["urzadzenia"][1]["nip"].GetString());
 }
 
 TEST(ExportJson, AmountsAreStringsWithAPointAndTotalsPerCurrency) {
