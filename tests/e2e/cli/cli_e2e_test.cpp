@@ -40,13 +40,14 @@ protected:
 
     // A start/stop printer with an electronic journal ("ZENTO EJ 1.01"):
     // daily reports 1 to 3 on 2024-03-02 .. 03-04. The path of its data file.
-    std::string SaveSample(const std::string& unique, const std::string& nip) {
+    std::string SaveSample(const std::string& unique, const std::string& nip,
+                           VatRateCode rateE = kVatUnused) {
         FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
         b.UniqueSlot(0, "XX" + unique);
         b.Fiscalisation(FmSeconds(2024, 3, 1, 8), nip);
         b.Currency(FmSeconds(2024, 3, 1, 8, 30), "PLN");
         b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+                         {0x2300, 0x0800, 0x0500, 0x0000, rateE, kVatUnused, kVatExempt});
         for (int n = 1; n <= 3; ++n) {
             DailyReportRecord d;
             Cents12(d.sales[0], 12300 * n);
@@ -296,6 +297,14 @@ TEST_F(CliTest, MonthEndByRate) {
         Cli("export " + device + "--month 2024-03 --by-rate --format json " + Sample() + " " + other);
     ASSERT_EQ(0, apart.code) << apart.err;
     EXPECT_EQ(0u, apart.out.find("{\"urzadzenia\":[{\"unikatowy\":\"ZEJ 00004242\""));
+
+    // An old 3 % has no field in the return: its row stays, the field empty, said on stderr.
+    const std::string old = "'" + SaveSample("ZEJ 00000003", "5260250274", 0x0300) + "'";
+    const Result three = Cli("export " + device + "--month 2024-03 --by-rate --format csv " + old);
+    ASSERT_EQ(0, three.code) << three.err;
+    EXPECT_NE(std::string::npos, three.out.find(";PLN;3,00;0,00;0,00;0,00;0,00;0,00;0,00;1;3;\r\n"))
+        << three.out;
+    EXPECT_EQ("Stawka 3,00 % nie ma pola w deklaracji VAT: pole_jpk zostaje puste.\n", three.err);
 
     // An open date range runs to the last daily report, as the report header says.
     const Result open = Cli("report " + device + "--dates 2024-03-03.. " + Sample());

@@ -145,6 +145,7 @@ TEST_F(PackageTest, LayoutAndDependencies) {
           "usr/share/locale/pl/LC_MESSAGES/kelvorro.mo", "usr/share/icons/hicolor/48x48/apps/kelvorro.png",
           "usr/share/icons/hicolor/scalable/apps/kelvorro.svg", "usr/share/man/man1/kelvorro-cli.1.gz",
           "usr/share/man/man1/kelvor-emulator.1.gz", "usr/share/doc/kelvorro/instrukcja.md",
+          "usr/share/doc/kelvorro/rozliczenie-miesieczne.schema.json",
           "usr/share/kelvorro/samples/ZEJ 00004242.fm", "usr/share/kelvorro/samples/ZEJ 00004242.hdr",
           "usr/share/kelvorro/samples/ABC 12345678.fm", "usr/share/kelvorro/samples/README.md"})
         EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
