@@ -87,7 +87,8 @@ void BM_ByRateOneMemory(benchmark::State& state) {
 void BM_ByRateTenMemoriesSummed(benchmark::State& state) {
     std::vector<FmImageBuilder> memories;
     for (uint32_t n = 0; n < 10; ++n)
-        memories.push_back(FullExportMemory("KLV 0001234" + std::to_string(n), "5260250274", n + 1));
+        memories.push_back(
+            FullExportMemory("KLV 0001234" + std::to_string(n), "5260250274", n + 1));
     ByRate(state, memories, true);
 }
 

@@ -97,7 +97,8 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
         for (const wxString& path : o.moreDataFiles) {
             std::unique_ptr<BaseDevice> next;
             ReportParams nextParams;
-            if (const int code = LoadDataFile(catalog, descriptor, path, true, next, err)) return code;
+            if (const int code = LoadDataFile(catalog, descriptor, path, true, next, err))
+                return code;
             if (const int code = CliReportRequest(o, *next, nextParams, err)) return code;
             if (const int code = CollectCliExport(*next, nextParams, devices, err)) return code;
         }

@@ -22,8 +22,9 @@ RateRow& RowOf(RatePeriod& period, VatRateCode rate) {
 // Highest rate first, 0 % after the taxed ones, exempt last.
 void SortRates(RatePeriod& period) {
     const auto order = [](VatRateCode r) { return r == kVatExempt ? -1 : static_cast<int>(r); };
-    std::stable_sort(period.rates.begin(), period.rates.end(),
-                     [&](const RateRow& a, const RateRow& b) { return order(a.rate) > order(b.rate); });
+    std::stable_sort(
+        period.rates.begin(), period.rates.end(),
+        [&](const RateRow& a, const RateRow& b) { return order(a.rate) > order(b.rate); });
 }
 
 void AddDay(RatePeriod& period, const DailyFigures& day) {

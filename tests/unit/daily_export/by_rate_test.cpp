@@ -78,7 +78,8 @@ void ExpectRows(const RatePeriod& p, std::initializer_list<Expected> rows) {
 }
 
 TEST(ByRate, RateChangeMidMonthMergesSlotsAndACurrencyChangeSplitsTheMonth) {
-    const std::vector<RatePeriod> months = MonthsByRate(Monthly("KLV 00000001", "5260250274").data.days);
+    const std::vector<RatePeriod> months =
+        MonthsByRate(Monthly("KLV 00000001", "5260250274").data.days);
     ASSERT_EQ(3u, months.size());
     EXPECT_EQ(L"2024-03", months[0].MonthText());
     EXPECT_EQ(L"PLN", months[0].currency);
@@ -169,7 +170,8 @@ TEST(ByRate, ReturnFieldsAndRatesWithoutOne) {
     EXPECT_TRUE(RatesWithoutReturnField({d}).empty());
     d.data.days[1].rates[4] = 0x0300;
     EXPECT_EQ(std::vector<VatRateCode>{0x0300}, RatesWithoutReturnField({d}));
-    EXPECT_NE(std::string::npos, ByRateCsv({d}, false).find(";3,00;0,00;0,00;0,00;0,00;0,00;0,00;1;2;\r\n"));
+    EXPECT_NE(std::string::npos,
+              ByRateCsv({d}, false).find(";3,00;0,00;0,00;0,00;0,00;0,00;0,00;1;2;\r\n"));
 }
 
 std::string RunPython(const std::string& script, const std::vector<std::string>& args) {
