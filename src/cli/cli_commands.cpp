@@ -1,6 +1,7 @@
 #include "cli_commands.h"
 
 #include "cli_catalog.h"
+#include "cli_data_checks.h"
 #include "cli_export.h"
 
 #include "core/ui_text.h"
@@ -49,6 +50,10 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (o.flags) descriptor.flags = *o.flags;
 
     wxFileName data(o.dataFile);
+    data.SetExt(L"fm");
+    if (const int refused =
+            CheckDataFileBeforeLoad(catalog.catalog, descriptor, data.GetFullPath(), o.force, err))
+        return refused;
     wxFileName header(data);
     header.SetExt(L"hdr");
     if (!header.FileExists())
@@ -61,9 +66,12 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0)
         return fail(wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+    if (const int refused = CheckDataAfterLoad(catalog.catalog, descriptor, *reader, err))
+        return refused;
     const wxString unique = reader->GetUniqueNumber();
     if (unique.empty())
         return fail(TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
+    const int done = WarnImplausible(catalog.catalog, descriptor, *reader, err) ? kExitImplausible : 0;
 
     if (o.command == CliOptions::Command::Info) {
         const FMDateTime fiscalised = reader->GetFiscalisationDate();
@@ -73,7 +81,7 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
             << "\n"
             << "work-mode: " << reader->GetWorkMode() << "\n"
             << "read-only: " << (reader->HasSettlementReport() ? 1 : 0) << "\n";
-        return 0;
+        return done;
     }
 
     const wxString mismatch = WorkModeMismatch(descriptor, reader->GetWorkMode(), true);
@@ -106,7 +114,10 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const wxString refused = BuildReportRequest(form, *reader, params);
     if (!refused.empty()) return fail(refused);
 
-    if (o.command == CliOptions::Command::Export) return RunCliExport(o, *reader, params, out, err);
+    if (o.command == CliOptions::Command::Export) {
+        const int code = RunCliExport(o, *reader, params, out, err);
+        return code == 0 ? done : code;
+    }
     wxArrayString lines;
     if (reader->MakeReport(lines, params) != 0)
         return fail(TR("Błąd wykonania raportu: ") + reader->GetErrorText());
@@ -114,8 +125,8 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
         const SaveResult saved =
             SaveReportFile(o.outFile, lines, DocumentLabel(params.documentTitle, unique));
         if (saved != SaveResult::Saved) return fail(SaveErrorText(saved));
-        return 0;
+        return done;
     }
     for (const wxString& line : lines) out << Utf8(line) << "\n";
-    return 0;
+    return done;
 }
