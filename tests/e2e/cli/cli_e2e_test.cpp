@@ -164,7 +164,7 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"read --device 'ZENTO 1.03' --tcp 127.0.0.1:9", 1,
          "Błąd wyboru urządzenia! (1)\n\"ZENTO 1.03\" nie ma połączenia TCP/IP; dostępne połączenia: "
          "RS232."},
-        {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
+        {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Nie znaleziono pliku danych: missing.fm"},
         {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
         {"devices --wide", 2, "unknown option: --wide"},
         {"frobnicate", 2, "unknown command"},
@@ -299,7 +299,9 @@ TEST_F(CliTest, CashRegisterRecordFile) {
     EXPECT_EQ("%PDF", Read(dir_ / "k.pdf").substr(0, 4));
     const Result image = Cli("info --device 'KAPRA HS EJ 4.0x' " + Sample());
     EXPECT_EQ(1, image.code);
-    EXPECT_NE(std::string::npos, image.err.find("(kod: 102)")) << image.err;
+    EXPECT_NE(std::string::npos,
+              image.err.find("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01."))
+        << image.err;
 }
 
 // On a terminal the read shows its progress on one line, which ends at 100 %.

@@ -159,9 +159,10 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
 
 TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     TempFolder dir;
-    const DeviceDescriptor d = Descriptor("zentoev", PROTO_KELVOR, FLAG_FM_START_1MEG);
+    const uint32_t flags = FLAG_FM_1MEG | FLAG_FM_START_1MEG;
+    const DeviceDescriptor d = Descriptor("zentoev", PROTO_KELVOR, flags);
     // A raw 2 MiB image from device address 0: the reader keeps the upper 1 MiB.
-    FmImageBuilder upper(0x100000, FLAG_FM_START_1MEG);
+    FmImageBuilder upper(0x100000, flags);
     upper.UniqueSlot(0, "NUUPPER1");
     upper.Daily(FmSeconds(2016, 1, 3), 1, DailyReportRecord());
     std::vector<uint8_t> raw(0x200000, 0x5A);
