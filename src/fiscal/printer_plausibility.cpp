@@ -131,7 +131,8 @@ void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
     }
     if (e.dataOffset >= 0 && (e.dataOffset < fm_.DataAreaOffset() ||
                               e.dataOffset >= fm_.MemorySize() - kPatternSize)) {
-        Found(e, e.number, TR("blok danych poza obszarem danych"));
+        const bool numbered = e.kind == KIND_DAILY_REPORT || e.kind == KIND_RAM_RESET;
+        Found(e, numbered ? e.number : -1, TR("blok danych poza obszarem danych"));
         return;
     }
     switch (e.kind) {
@@ -193,7 +194,8 @@ void PrinterCheck::Run() {
             nextWithBlock = count;
             for (int j = i + 1; j < count; ++j) {
                 FMIndexEntry candidate;
-                if (fm_.ReadIndexEntry(j, candidate) && candidate.dataOffset >= 0) {
+                if (fm_.ReadIndexEntry(j, candidate) && candidate.dataOffset >= fm_.DataAreaOffset() &&
+                    candidate.dataOffset < fm_.MemorySize() - kPatternSize) {
                     nextWithBlock = j;
                     blockAfter = candidate;
                     break;
