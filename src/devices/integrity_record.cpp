@@ -133,7 +133,11 @@ IntegrityCheck CheckIntegrityRecord(const wxString& dataPath) {
         std::string digest;
         wxString name;
         if (!ParseLine(line, digest, name)) return check;
-        if (FileDigest(wxFileName(folder, name).GetFullPath()) != digest) return check;
+        const wxString file = wxFileName(folder, name).GetFullPath();
+        // A header file gone since is no change to the figures: the load
+        // already warns that the header will be empty.
+        if (name != dataName && !wxFileName::FileExists(file)) continue;
+        if (FileDigest(file) != digest) return check;
         if (name == dataName) coversData = true;
     }
     if (coversData) check.state = IntegrityCheck::Intact;

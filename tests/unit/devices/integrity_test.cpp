@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +88,7 @@ TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
         }
         // A damaged record vouches for nothing; without one a file loads as before.
         std::vector<uint8_t> text = ReadBytes(record);
-        text[text.size() - 3] = 'Z';
+        text[std::find(text.begin(), text.end(), '\n') - text.begin() + 1] = 'Z';
         WriteBytes(record, text);
         EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
         wxRemoveFile(record);
