@@ -8,6 +8,8 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 constexpr size_t kMaxAmountDigits = 22;
+// What the interpreter reads of a daily report.
+constexpr size_t kDailyReportFields = 12;
 
 wxString KindName(int32_t kind) {
     switch (kind) {
@@ -60,44 +62,44 @@ PlausibilityFindings CheckCashRecords(const FiscalRecordList& records, uint32_t 
         const FiscalRecord& r = records[static_cast<size_t>(i)];
         CashRecordRef ref;
         fm.RecordAt(i, ref);
-        const wxString kind = KindName(r.TYPE);
+        // Named only for a finding: a sound memory costs no text.
+        auto kind = [&r] { return KindName(r.TYPE); };
         if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions || r.MEMIDX <= lastPosition)
-            out.Add(kind, -1, r.DATE,
+            out.Add(kind(), -1, r.DATE,
                     wxString::Format(TR("pozycja %d w pamięci poza kolejnością"), r.MEMIDX));
         lastPosition = r.MEMIDX;
         if (!KnownKind(r.TYPE)) {
-            out.Add(kind, -1, r.DATE, wxString::Format(TR("nieznany rodzaj rekordu %d"), r.TYPE));
+            out.Add(kind(), -1, r.DATE, wxString::Format(TR("nieznany rodzaj rekordu %d"), r.TYPE));
             continue;
         }
-        if (r.DATE.seconds >= latest) out.Add(kind, -1, r.DATE, TR("data późniejsza niż dzisiejsza"));
+        if (r.DATE.seconds >= latest) out.Add(kind(), -1, r.DATE, TR("data późniejsza niż dzisiejsza"));
         for (const RecordField& f : r.FIELDS)
             if (f.TYPE == FIELD_NUMERIC && !IsAmountText(f.SVALUE)) {
-                out.Add(kind, ref.number, r.DATE, TR("kwota nie składa się z samych cyfr"));
+                out.Add(kind(), ref.number, r.DATE, TR("kwota nie składa się z samych cyfr"));
                 break;
             }
         if (r.TYPE == CASH_VAT_RATES) {
             VatRateCode rates[kVatSlotCount];
             if (!fm.DecodeVatRates(i, rates)) {
-                out.Add(kind, ref.number, r.DATE, TR("za mało pól"));
+                out.Add(kind(), ref.number, r.DATE, TR("za mało pól"));
             } else {
                 for (const VatRateCode rate : rates)
                     if (!IsRateCode(rate)) {
-                        out.Add(kind, ref.number, r.DATE, TR("stawka nie jest poprawną liczbą"));
+                        out.Add(kind(), ref.number, r.DATE, TR("stawka nie jest poprawną liczbą"));
                         break;
                     }
             }
         }
         if (r.TYPE != CASH_DAILY_REPORT) continue;
-        DailyReportRecord daily;
-        if (!fm.DecodeDailyReport(i, daily)) out.Add(kind, ref.number, r.DATE, TR("za mało pól"));
+        if (r.FIELDS.size() < kDailyReportFields) out.Add(kind(), ref.number, r.DATE, TR("za mało pól"));
         if (lastNumber > 0 && ref.number != lastNumber + 1)
-            out.Add(kind, ref.number, r.DATE,
+            out.Add(kind(), ref.number, r.DATE,
                     wxString::Format(TR("numer nie następuje po %d"), lastNumber));
         lastNumber = ref.number;
         if (r.DATE.seconds < lastDate)
-            out.Add(kind, ref.number, r.DATE, TR("data wcześniejsza niż poprzedniego raportu dobowego"));
+            out.Add(kind(), ref.number, r.DATE, TR("data wcześniejsza niż poprzedniego raportu dobowego"));
         else if (fiscalised > 0 && r.DATE.seconds < fiscalised)
-            out.Add(kind, ref.number, r.DATE, TR("data wcześniejsza niż fiskalizacja"));
+            out.Add(kind(), ref.number, r.DATE, TR("data wcześniejsza niż fiskalizacja"));
         if (r.DATE.seconds > lastDate) lastDate = r.DATE.seconds;
     }
     return out;
