@@ -24,7 +24,7 @@ wxString FindingsText(const PlausibilityFindings& findings, size_t shown) {
         text += PL("- ") + FindingText(f) + PL("\n");
     }
     if (findings.count() > shown)
-        text += wxString::Format(TR("(i %zu innych)"), findings.count() - shown) + PL("\n");
+        text += wxString::Format(TR("(i %d innych)"), static_cast<int>(findings.count() - shown)) + PL("\n");
     return text;
 }
 
