@@ -4,6 +4,8 @@
 #include "devices/device_kind.h"
 #include "devices/saved_class.h"
 
+#include "core/ui_text.h"
+
 namespace {
 int Refuse(const wxString& text, std::ostream& err) {
     err << text.utf8_string() << "\n";
@@ -17,7 +19,7 @@ int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& c
     if (gate.outcome == DataFileGate::Missing) return Refuse(gate.text, err);
     if (gate.outcome == DataFileGate::Changed) {
         if (!force) return Refuse(gate.text, err);
-        err << gate.text.utf8_string() << " --force\n";
+        err << (gate.text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
     }
     const wxString refusal = SavedKindRefusal(catalog, chosen, InspectSavedData(path));
     return refusal.empty() ? 0 : Refuse(refusal, err);

@@ -216,6 +216,7 @@ TEST_F(CliTest, IntegrityRecordAndDeviceKind) {
     const Result forced = Cli("report --force --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample());
     EXPECT_NE(1, forced.code) << forced.err;
     EXPECT_NE(std::string::npos, forced.out.find("RAPORT OKRESOWY")) << forced.err;
+    EXPECT_NE(std::string::npos, forced.err.find("Wczytano mimo to (--force).")) << forced.err;
 }
 
 // Data that fail the plausibility check still give the report the window
