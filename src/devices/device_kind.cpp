@@ -58,8 +58,8 @@ wxString SavedKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& cho
 
 wxString OtherFittingKind(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                           const BaseDevice& reader, const FMDateTime& today) {
-    const bool cash = CashFamily(CatalogTypeOf(catalog, chosen.className));
     const std::string chosenType = CatalogTypeOf(catalog, chosen.className);
+    const bool cash = CashFamily(chosenType);
     std::set<std::pair<std::string, uint32_t>> tried, fitting;
     std::set<wxString> names;
     for (const auto& [type, entries] : catalog) {

@@ -182,27 +182,22 @@ void PrinterCheck::Run() {
     }
     Layout();
     const int count = fm_.IndexEntryCount();
-    FMIndexEntry e, next;
-    bool haveNext = count > 0 && fm_.ReadIndexEntry(0, next);
-    int nextWithBlock = -1;  // count: none after this entry
-    FMIndexEntry blockAfter;
-    for (int i = 0; i < count && haveNext; ++i) {
-        e = next;
-        haveNext = i + 1 < count && fm_.ReadIndexEntry(i + 1, next);
-        // The next entry with a data block, for the length of this one's.
-        if (nextWithBlock <= i) {
-            nextWithBlock = count;
+    // The next entry with a block inside the data area, for the length of
+    // the blocks before it; count when there is none.
+    int after = -1;
+    FMIndexEntry e, blockAfter;
+    for (int i = 0; i < count && fm_.ReadIndexEntry(i, e); ++i) {
+        if (after <= i) {
+            after = count;
             for (int j = i + 1; j < count; ++j) {
-                FMIndexEntry candidate;
-                if (fm_.ReadIndexEntry(j, candidate) && candidate.dataOffset >= fm_.DataAreaOffset() &&
-                    candidate.dataOffset < fm_.MemorySize() - kPatternSize) {
-                    nextWithBlock = j;
-                    blockAfter = candidate;
+                if (fm_.ReadIndexEntry(j, blockAfter) && blockAfter.dataOffset >= fm_.DataAreaOffset() &&
+                    blockAfter.dataOffset < fm_.MemorySize() - kPatternSize) {
+                    after = j;
                     break;
                 }
             }
         }
-        Entry(e, nextWithBlock < count ? &blockAfter : nullptr);
+        Entry(e, after < count ? &blockAfter : nullptr);
     }
 }
 
