@@ -12,7 +12,7 @@ struct IntegrityCheck {
     enum State {
         NoRecord,  // none beside the file: nothing to compare
         Intact,
-        Changed,  // a file differs, the data file is missing, or the record is damaged
+        Changed,  // a file differs, the record does not name the data file, or it is damaged
     };
     State state = NoRecord;
     wxString savedAt;  // "DD.MM.RRRR GG:MM" from the record; empty when unknown

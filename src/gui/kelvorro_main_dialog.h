@@ -105,7 +105,8 @@ private:
     // record, the user still wants it (default No). False: nothing loaded.
     bool ConfirmDataFile(const wxString& dataPath);
     // A load whose file or data belong to another kind of device: the
-    // refusal shown, the reader left without data. False when there is none.
+    // refusal shown and the report section off, as after a failed load.
+    // False when there is no refusal.
     bool RefusedAsOtherKind(const wxString& refusal);
     // A new reader for the selected device (fromFile as for CreateDevice);
     // false after the device-choice error.
