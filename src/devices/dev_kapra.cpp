@@ -2,10 +2,14 @@
 
 #include "driver_library.h"
 #include "kapra_read.h"
+#include "integrity_record.h"
 #include "record_file.h"
 
+#include "fiscal/cash_plausibility.h"
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
+
+#include <wx/filename.h>
 
 #include <algorithm>
 
@@ -25,8 +29,16 @@ FMDateTime DevKapra::GetFiscalisationDate() const {
 }
 
 int DevKapra::SaveData(const wxString& directory, int overwrite) {
-    return SaveRecordFile(directory, GetUniqueNumber(), overwrite, records, headerText,
-                          catalogDescriptor.className);
+    const wxString unique = GetUniqueNumber();
+    const int saved = SaveRecordFile(directory, unique, overwrite, records, headerText,
+                                     catalogDescriptor.className);
+    if (saved == SAVE_RECORDS_OK || saved == SAVE_RECORDS_HEADER_FAILED)
+        WriteIntegrityRecord(wxFileName(directory, unique + L".fm").GetFullPath());
+    return saved;
+}
+
+PlausibilityFindings DevKapra::CheckData(uint32_t flags, const FMDateTime& today) const {
+    return CheckCashRecords(records, flags, today);
 }
 
 PartialRead DevKapra::HeldPart() const {
