@@ -109,6 +109,9 @@ TEST_P(StaleAnswers, LaterSessionsOnTheLineReadTheDevicesData) {
         const auto reader = Read(-1, true, code);
         ASSERT_EQ(code, 0) << reader->GetErrorText();
         EXPECT_TRUE(HoldsSource(*reader));
+        // Kept until the data are saved.
+        EXPECT_TRUE(PartialKept());
+        reader->DropPartial();
         EXPECT_FALSE(PartialKept());
     }
     Read(40, true, code);
