@@ -66,7 +66,11 @@ public:
     }
     bool Confirm(const wxString&) override { return false; }
     // An interrupted read of the device is always continued.
-    bool ConfirmResume(int) override { return true; }
+    bool resumed = false;
+    bool ConfirmResume(int) override {
+        resumed = true;
+        return true;
+    }
 };
 
 bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
@@ -226,6 +230,7 @@ protected:
         ++perReader[which];
         if (serial) ++serialReads;
         if (continued) ++continuedReads;
+        if (monitor.resumed) ++resumedReads;
         if (monitor.hung) {
             ++hangs;
             ADD_FAILURE() << "the read outlived its watchdog at " << monitor.progressAtEnd << "%";
@@ -266,7 +271,8 @@ protected:
 
     TempDir dir, grownDir;
     Served original, originalCash, grown, grownCash;
-    std::atomic<int> done{0}, good{0}, failed{0}, hangs{0}, wrong{0}, serialReads{0}, continuedReads{0};
+    std::atomic<int> done{0}, good{0}, failed{0}, hangs{0}, wrong{0}, serialReads{0};
+    std::atomic<int> continuedReads{0}, resumedReads{0};
     std::atomic<int> perReader[4] = {};
 };
 
@@ -308,9 +314,10 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
     for (std::thread& t : lanes) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << "soak: " << done << " reads in " << seconds << " s (zentoev " << perReader[0] << ", vixej "
-              << perReader[1] << ", Kapra " << perReader[2] << ", solvaro " << perReader[3] << "; " << serialReads
-              << " over a pty, " << continuedReads << " continued): " << good << " with the device's data, " << failed << " ended with a message, "
-              << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
+              << perReader[1] << ", Kapra " << perReader[2] << ", solvaro " << perReader[3] << "; "
+              << serialReads << " over a pty, " << continuedReads << " continued, " << resumedReads
+              << " of them from a partial): " << good << " with the device's data, " << failed
+              << " ended with a message, " << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
     EXPECT_GE(done.load(), kReads) << "the budget ran out";
     EXPECT_EQ(hangs.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
