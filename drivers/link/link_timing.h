@@ -7,6 +7,7 @@
 namespace klv {
 
 struct LinkTiming {
+    int helloMs = 3000;
     int quietMs = 500;
     int reconnectMs = 30000;
 };

@@ -80,18 +80,36 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
     }
     std::vector<uint8_t> bytes;
     EncodeFrame(hello, bytes);
+    return AwaitHello(started, gen, bytes, error);
+}
+
+bool Session::AwaitHello(Link* started, uint64_t gen, const std::vector<uint8_t>& hello, int& error) {
     std::unique_lock<std::mutex> lock(mutex);
+    const auto until = Clock::now() + milliseconds(connector.helloMs);
+    const milliseconds firstWait(std::max(connector.quietMs, 1));
+    auto wait = firstWait;
+    int repeats = 0;
     bool lost = false;
-    for (int i = 0; i < connector.helloTries && !lost; ++i) {
-        started->Send(bytes);
-        const auto until = Clock::now() + milliseconds(connector.helloMs);
-        while (Clock::now() < until) {
-            changed.wait_for(lock, kSlice);
-            if (helloFrom == gen) return true;
-            lost = closedFrom == gen || closed;
-            if (lost || Cancelled()) break;
+    helloDamaged = false;
+    started->Send(hello);
+    auto sent = Clock::now();
+    lastHeard = sent;
+    while (Clock::now() < until) {
+        changed.wait_for(lock, kSlice);
+        if (helloFrom == gen) return true;
+        lost = closedFrom == gen || closed;
+        if (lost || Cancelled()) break;
+        const auto now = Clock::now();
+        const bool heard = lastHeard > sent;
+        if (repeats < kMaxRepeats && (helloDamaged || now - sent >= wait)) {
+            // Bytes came but no answer: lost on the way, ask at the same
+            // pace; a silent line gets a growing wait.
+            wait = heard || helloDamaged ? firstWait : std::min(wait * 2, kQuietCap);
+            helloDamaged = false;
+            ++repeats;
+            started->Send(hello);
+            sent = now;
         }
-        if (Cancelled()) break;
     }
     error = Cancelled() ? KLV_E_CANCELLED : lost ? KLV_E_CLOSED : KLV_E_NO_DEVICE;
     return false;
@@ -149,6 +167,11 @@ void Session::OnDamaged(uint64_t gen, uint32_t seqHint) {
     if (gen != generation) return;
     // The hint may itself be damaged; then the gap behind later answers or
     // the silence shows the loss instead.
+    if (helloFrom != gen && seqHint == helloSeq) {
+        helloDamaged = true;
+        changed.notify_all();
+        return;
+    }
     const auto it = inFlight.find(seqHint);
     if (it != inFlight.end()) RepeatLocked(it->second);
 }

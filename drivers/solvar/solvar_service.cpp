@@ -19,8 +19,6 @@ using namespace klv;
 
 namespace {
 
-constexpr int kHelloMs = 1000;
-constexpr int kHelloTries = 3;
 constexpr int kTcpCallMs = 5000;
 // The longest answer (a memory block as hex digits) with room to spare.
 constexpr unsigned kLongestAnswerBytes = 1200;
@@ -61,8 +59,6 @@ int FromLinkCode(int code) {
 
 int OpenLocked(Port& p) {
     Connector c;
-    c.helloMs = kHelloMs;
-    c.helloTries = kHelloTries;
     c.cancel = p.cancel;
     LinkTiming timing;
     const size_t colon = p.name.rfind(':');
@@ -82,6 +78,7 @@ int OpenLocked(Port& p) {
         p.callMs = 2000 + static_cast<int>(2000ull * kLongestAnswerBytes * BitsPerCharacter(s) / s.speed);
         timing = SerialTiming(s);
     }
+    c.helloMs = timing.helloMs;
     c.quietMs = timing.quietMs;
     c.reconnectMs = timing.reconnectMs;
     int error = KLV_OK;
