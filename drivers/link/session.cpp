@@ -18,7 +18,7 @@ constexpr milliseconds kSlice{50};
 // again: one is normal when a device answers out of order.
 constexpr int kOvertakeLimit = 2;
 // Repeats of one request; past them only its time-out ends it.
-constexpr int kMaxRepeats = 8;
+constexpr int kMaxRepeats = 16;
 constexpr milliseconds kQuietCap{4000};
 constexpr milliseconds kFirstReconnectPause{100};
 constexpr milliseconds kReconnectPauseCap{2000};
@@ -329,7 +329,15 @@ void Session::Keep() {
 void Session::CheckQuietLocked() {
     if (inFlight.empty()) return;
     const auto now = Clock::now();
-    if (now - lastHeard < quietWait) return;
+    const bool cutShort = connector.frameGapMs > 0 && link->InsideFrame() &&
+                          now - lastHeard >= milliseconds(connector.frameGapMs);
+    if (cutShort) {
+        // The answer will never be whole; the device answers the repeat.
+        link->DropPartialFrame();
+        quietWait = milliseconds(std::max(connector.quietMs, 1));
+    } else if (now - lastHeard < quietWait) {
+        return;
+    }
     // Nothing at all came for a while: whatever is in flight is asked again,
     // oldest first; a device that still works on one ignores the repeat.
     std::vector<Request*> all;
@@ -337,7 +345,7 @@ void Session::CheckQuietLocked() {
     std::sort(all.begin(), all.end(), [](Request* a, Request* b) { return a->sentOrder < b->sentOrder; });
     for (Request* r : all) RepeatLocked(r);
     lastHeard = now;
-    quietWait = std::min(quietWait * 2, kQuietCap);
+    if (!cutShort) quietWait = std::min(quietWait * 2, kQuietCap);
 }
 
 void Session::Reconnect(std::unique_lock<std::mutex>& lock) {

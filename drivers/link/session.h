@@ -52,6 +52,9 @@ struct Connector {
     int reconnectMs = 30000;
     // Silence on the line after which the requests in flight are asked again.
     int quietMs = 500;
+    // A frame that stops this long mid-way lost bytes: it is dropped and the
+    // requests in flight are asked again at once. 0: wait for `quietMs`.
+    int frameGapMs = 0;
     // Set from any thread to make every wait of the session end at once.
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };

@@ -69,17 +69,18 @@ int OpenLocked(Port& p) {
             return Link::ConnectTcp(host, port, kTcpCallMs, error, stop);
         };
         p.callMs = kTcpCallMs;
-        timing = TcpTiming();
+        timing = TcpTiming(Pace::OneAtATime);
     } else {
         const SerialSettings s = SerialFromServiceFlags(p.name, p.flags);
         const std::string path = SerialDevicePath(p.name);
         if (path.empty()) return SOLVAR_E_OPEN;
         c.open = [path, s](int& error, const std::function<bool()>&) { return Link::OpenSerial(path, s, error); };
         p.callMs = 2000 + static_cast<int>(2000ull * kLongestAnswerBytes * BitsPerCharacter(s) / s.speed);
-        timing = SerialTiming(s);
+        timing = SerialTiming(s, Pace::OneAtATime);
     }
     c.helloMs = timing.helloMs;
     c.quietMs = timing.quietMs;
+    c.frameGapMs = timing.frameGapMs;
     c.reconnectMs = timing.reconnectMs;
     int error = KLV_OK;
     p.session = Session::Open(std::move(c), error);

@@ -82,6 +82,7 @@ TEST_F(LinkFaults, ReadsRideOutTheFaultWithTheDevicesExactMemory) {
         {"lost frames, service library", "solvaro", PROTO_SOLVAR, true, {"--drop-every", "50"}},
         {"noisy TCP", "zentoev", PROTO_KELVOR, false, {"--noise", "20000", "--seed", "3"}},
         {"noisy serial line", "vixej", PROTO_CASH, true, {"--model", "9", "--noise", "20000", "--seed", "4"}},
+        {"noisy serial line, service library", "solvaro", PROTO_SOLVAR, true, {"--noise", "2000", "--seed", "5"}},
         {"stray XOFF", "zentoev", PROTO_KELVOR, true, {"--xonxoff", "--garbage-every", "8"}},
         {"busy four times", "zentoev", PROTO_KELVOR, false, {"--fail", "!peekmem@4096:4"}},
         // The first 20 block requests answered busy: 2-3 s of pauses.
