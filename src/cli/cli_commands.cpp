@@ -92,7 +92,10 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     } else if (o.byDates) {
         form.kind = ReportRequestForm::kByDates;
         if (!ParseDay(o.dateFrom, form.dateFrom) || !ParseDay(o.dateTo, form.dateTo)) {
-            err << "--dates: expected YYYY-MM-DD..YYYY-MM-DD\n";
+            err << wxString::Format(TR("%s: oczekiwano %s, podano: %s"), L"--dates", L"YYYY-MM-DD..YYYY-MM-DD",
+                                    o.dateFrom + L".." + o.dateTo)
+                       .utf8_string()
+                << "\n";
             return 2;
         }
     } else {
