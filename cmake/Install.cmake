@@ -102,6 +102,8 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog)
 add_custom_target(kelvorro_changelog ALL DEPENDS ${changelog})
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kelvorro)
 
 # The user guide with its screenshots, and the schema of the JSON export it describes.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/instrukcja.md ${PROJECT_SOURCE_DIR}/docs/raport-dobowy.schema.json
