@@ -65,19 +65,45 @@ foreach(size 32 64 128 256)
 endforeach()
 install(FILES ${icons}/aaaaaaaaa.svg DESTINATION ${hicolor}/scalable/apps RENAME kelvorro.svg)
 
-# Manual pages, compressed as Debian keeps them.
+# Manual pages, compressed as Debian keeps them. The emulator's page carries
+# the wire protocol (drivers/PROTOCOL.md), which is not installed otherwise.
 find_program(GZIP gzip REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(man_dir ${CMAKE_BINARY_DIR}/install/man)
+add_custom_command(OUTPUT ${man_dir}/kelvor-emulator.1
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/protocol-man
+          ${PROJECT_SOURCE_DIR}/docs/man/kelvor-emulator.1 ${PROJECT_SOURCE_DIR}/drivers/PROTOCOL.md
+          > ${man_dir}/kelvor-emulator.1
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/protocol-man ${PROJECT_SOURCE_DIR}/docs/man/kelvor-emulator.1
+          ${PROJECT_SOURCE_DIR}/drivers/PROTOCOL.md)
 set(man_pages)
 foreach(page kelvorro kelvorro-cli kelvor-emulator)
-  set(out ${CMAKE_BINARY_DIR}/install/man/${page}.1.gz)
+  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+  if(page STREQUAL kelvor-emulator)
+    set(source ${man_dir}/kelvor-emulator.1)
+  endif()
+  set(out ${man_dir}/${page}.1.gz)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/install/man
-    COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/docs/man/${page}.1 > ${out}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}.1)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+    COMMAND ${GZIP} -9n -c ${source} > ${out}
+    DEPENDS ${source})
   list(APPEND man_pages ${out})
 endforeach()
 add_custom_target(kelvorro_man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# What Debian asks of every package's documentation folder: the copyright
+# (machine-readable) and the changelog, compressed.
+set(changelog ${CMAKE_BINARY_DIR}/install/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/install
+  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+add_custom_target(kelvorro_changelog ALL DEPENDS ${changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kelvorro)
 
 # The user guide with its screenshots, and the schemas of the JSON exports it describes.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/instrukcja.md ${PROJECT_SOURCE_DIR}/docs/raport-dobowy.schema.json

@@ -15,6 +15,12 @@ const char* const kModelNames[] = {"",           "ZENTO",         "VIX 1.01",   
                                    "ZENTO EJ 1.01", "VIX EJ 1.01", "PELTA 1.03",  "KAPRA HS EJ 4.0x",
                                    "PELTA 1.04"};
 constexpr int kModelCount = sizeof kModelNames / sizeof kModelNames[0];
+// Devices of the catalog that answer with another model's code, or with
+// none (the service-library printers).
+const struct {
+    const char* name;
+    int code;
+} kCatalogNames[] = {{"PELTA 1.04 BILET", 12}, {"KAPRA MINI 2.00", 5}, {"SOLVAR O", 0}, {"SOLVAR O 1MB", 0}};
 constexpr int64_t kMaxBlock = 1024;
 
 std::string Upper(std::string s) {
@@ -43,7 +49,17 @@ int ModelCodeOf(const std::string& name) {
     for (int i = 1; i < kModelCount; ++i) {
         if (Upper(name) == Upper(kModelNames[i])) return i;
     }
-    return 0;
+    for (const auto& alias : kCatalogNames) {
+        if (Upper(name) == alias.name) return alias.code;
+    }
+    return -1;
+}
+
+std::string AcceptedModelNames() {
+    std::string names;
+    for (int i = 1; i < kModelCount; ++i) names += (i > 1 ? ", " : "") + std::string(kModelNames[i]);
+    for (const auto& alias : kCatalogNames) names += ", " + std::string(alias.name);
+    return names;
 }
 
 DeviceModel::DeviceModel(DeviceConfig c, FaultPlan f) : config(std::move(c)), faults(std::move(f)) {}

@@ -32,8 +32,12 @@ struct DeviceConfig {
 
 // The name a model code stands for; empty for an unknown code.
 std::string ModelNameOf(int code);
-// The code of a model name (case-insensitive); 0 when unknown.
+// The code of a model name or of a device name of the catalog
+// (case-insensitive); -1 when unknown. The service-library printers have no
+// model code: 0.
 int ModelCodeOf(const std::string& name);
+// Every name ModelCodeOf accepts, joined by ", ".
+std::string AcceptedModelNames();
 
 class DeviceModel {
 public:

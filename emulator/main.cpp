@@ -36,6 +36,10 @@ bool LoadImageFile(const std::string& path, DeviceConfig& config) {
 
 // A ".fm" image file, or any other file served as the raw memory.
 bool LoadImage(const std::string& path, DeviceConfig& config, std::string& error) {
+    if (LooksLikeRecordFile(path)) {
+        error = path + ": to plik zapisów kasy, nie obraz pamięci; podaj go przez --records";
+        return false;
+    }
     if (LoadImageFile(path, config)) return true;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
@@ -82,17 +86,21 @@ bool BuildConfig(const EmulatorOptions& o, DeviceConfig& c, std::string& error) 
         if (!LoadHeader(o.headerPath, c, error)) return false;
     }
     c.modelCode = records ? 5 : 1;
+    std::string name = o.name;
     if (!o.model.empty()) {
         int64_t code = 0;
         c.modelCode = ParseNumber(o.model, code) && code >= 0 && code <= 255 ? static_cast<int>(code)
                                                                              : ModelCodeOf(o.model);
-        if (c.modelCode == 0 && code == 0) {
-            error = "unknown model " + o.model;
+        if (c.modelCode < 0) {
+            error = "nieznany model \"" + o.model + "\"; --model przyjmuje kod 1..12 albo nazwę: " +
+                    AcceptedModelNames();
             return false;
         }
+        // A device without a model code of its own still tells its name.
+        if (name.empty() && ModelNameOf(c.modelCode).empty()) name = o.model;
     }
     // A device sends its texts in windows-1250; the command line is UTF-8.
-    c.modelName = klv::Utf8ToCp1250(o.name);
+    c.modelName = klv::Utf8ToCp1250(name);
     c.version = klv::Utf8ToCp1250(o.version);
     if (!o.uniqueNumber.empty()) c.uniqueNumber = klv::Utf8ToCp1250(o.uniqueNumber);
     c.printerStatus = o.printerStatus;

@@ -16,7 +16,7 @@ bool ToInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
 const char* UsageText() {
     return "usage: kelvor-emulator (--listen HOST:PORT | --serial PATH [--speed BAUD])\n"
            "                      (--image FILE | --records FILE) [options]\n"
-           "Plays one fiscal device over the KELVOR framed protocol (drivers/PROTOCOL.md).\n"
+           "Plays one fiscal device over the KELVOR framed protocol (man kelvor-emulator).\n"
            "Prints \"ready HOST:PORT\" (or \"ready PATH\") once it accepts requests;\n"
            "with port 0 the system picks a free port. Ends cleanly on SIGTERM.\n"
            "\n"
@@ -24,8 +24,9 @@ const char* UsageText() {
            "  --image FILE           raw printer memory image (plain bytes)\n"
            "  --records FILE         cash-register record file (INI)\n"
            "  --header FILE.hdr      fiscal header, one line per header line (UTF-8)\n"
-           "  --model CODE|NAME      model code 1..12 or its name (default 1 ZENTO for an\n"
-           "                         image, 5 KAPRA 3.02 for records)\n"
+           "  --model CODE|NAME      model code 1..12, its name or a device name of the\n"
+           "                         catalog (default 1 ZENTO for an image, 5 KAPRA 3.02\n"
+           "                         for records)\n"
            "  --name TEXT            device name to report (default: the model's name)\n"
            "  --version TEXT         device version (default 1.00)\n"
            "  --unique TEXT          unique number (default: the record file's)\n"
@@ -151,21 +152,21 @@ bool ParseOptions(const std::vector<std::string>& args, EmulatorOptions& o, std:
         }
         const auto it = withValue.find(a);
         if (it == withValue.end()) {
-            error = "unknown option " + a;
+            error = "nieznana opcja: " + a;
             return false;
         }
         if (i + 1 >= args.size() || !it->second(args[i + 1])) {
-            error = "bad or missing value for " + a;
+            error = "zła lub brakująca wartość opcji " + a;
             return false;
         }
         ++i;
     }
     if (o.listen.empty() == o.serialPath.empty()) {
-        error = "give exactly one of --listen and --serial";
+        error = "podaj dokładnie jedną z opcji: --listen, --serial";
         return false;
     }
     if (o.imagePath.empty() == o.recordsPath.empty()) {
-        error = "give exactly one of --image and --records";
+        error = "podaj dokładnie jedną z opcji: --image, --records";
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "record_source.h"
 
+#include <fstream>
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -34,6 +36,13 @@ klv::Value FieldValue(long type, long ivalue, const wxString& svalue) {
 
 }  // namespace
 
+bool LooksLikeRecordFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char start[7] = {};
+    in.read(start, sizeof start - 1);
+    return std::string(start) == "[INFO]";
+}
+
 bool LoadRecordFile(const std::string& path, DeviceConfig& out, std::string& error) {
     const wxString file = wxFileName(wxString::FromUTF8(path)).GetAbsolutePath();
     if (!wxFileName::FileExists(file)) {
@@ -43,7 +52,7 @@ bool LoadRecordFile(const std::string& path, DeviceConfig& out, std::string& err
     wxFileConfig config(wxS("KELVORRO"), wxS("KELVOR"), file, wxString(), wxCONFIG_USE_LOCAL_FILE);
     config.SetExpandEnvVars(false);
     if (!config.HasEntry(wxS("/INFO/UNIQ"))) {
-        error = "not a record file (no INFO/UNIQ): " + path;
+        error = path + ": to nie plik zapisów kasy (brak INFO/UNIQ); obraz pamięci drukarki podaj przez --image";
         return false;
     }
     out.uniqueNumber = klv::Utf8ToCp1250(config.Read(wxS("/INFO/UNIQ"), wxString()).utf8_string());

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# smoke.sh CORPUS FUZZER SECONDS SEED_COMMAND...: write the seeds, then fuzz for
-# a few seconds. Crashes, leaks of the parser and time-outs fail the run.
+# smoke.sh CORPUS FUZZER SECONDS SEED_COMMAND...: add the seeds to the corpus
+# (kept between runs, so a longer campaign starts where the last one ended),
+# then fuzz for SECONDS (KELVORRO_FUZZ_SECONDS overrides it: make fuzz).
+# Crashes, leaks of the parser and time-outs fail the run; the last line
+# says how many inputs ran and how many crashed.
 set -euo pipefail
-corpus=$1 fuzzer=$2 seconds=$3
+corpus=$1 fuzzer=$2 seconds=${KELVORRO_FUZZ_SECONDS:-$3}
 shift 3
-rm -rf "$corpus" && mkdir -p "$corpus"
+mkdir -p "$corpus"
 "$@" "$corpus"
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -print_final_stats=1 "$corpus"
+name=$(basename "$fuzzer")
+log="$corpus.log"
+artifacts="$corpus-found"
+mkdir -p "$artifacts"
+before=$(find "$artifacts" -type f | wc -l)
+rc=0
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || rc=$?
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+crashes=$(($(find "$artifacts" -type f | wc -l) - before))
+if [[ $rc -ne 0 ]]; then
+    tail -n 60 "$log"
+    [[ $crashes -gt 0 ]] || crashes=1
+fi
+echo "fuzz $name: ${runs:-?} executions in $seconds s, $crashes crashes (inputs in $artifacts)"
+exit "$rc"

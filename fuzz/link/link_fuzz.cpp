@@ -1,108 +1,77 @@
-// The host side of the link against a device that says anything: after a
-// good hello answer, the input goes to the library as the device's bytes
-// while three requests are in flight, then the device hangs up. Answers in
-// the input that name requests 1..3 are stamped with the head of the request
-// they name (the session's tag and numbers are random), so they reach it. Whatever
-// finishes is taken apart as the readers take answers. No crash, no hang,
-// and every request ends.
-#include <asio.hpp>
+// The host side of the link against a device that says anything, in one
+// thread: the bytes go through the frame reader in the pieces a line delivers
+// them, and every answer found is taken apart as the readers take answers
+// (header, texts, hex blocks, device texts). No sockets and no waits, so a
+// campaign runs thousands of inputs a second.
+//
+// Input: the first byte picks the piece size (low six bits) and the mode
+// (top bit). Raw mode feeds the rest as line bytes. Framed mode reads the
+// rest as bodies, each after a two-byte big-endian length, and wraps each in
+// a frame with a good CRC, so mutations reach the body and value parsers and
+// the answer decoders instead of dying at the CRC.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include <cstdlib>
-#include <thread>
-
+#include "crc32.h"
 #include "devices/kelvor_values.h"
 #include "devices/read_limits.h"
-#include "crc32.h"
 #include "frame.h"
-#include "kelvor.h"
 
-// libkelvor's entry points, built into this program.
-#define KELVOR_BUILT_IN(ret, name, params) extern "C" ret name params;
-KELVOR_ENTRY_POINTS(KELVOR_BUILT_IN)
-#undef KELVOR_BUILT_IN
+// One answer as the library hands it out: its values, popped in order. The
+// entry points below keep the library's rules: a value of another type is
+// KLV_E_NO_VALUE, a text longer than the buffer KLV_E_BUFFER and stays.
+struct KlvRequest {
+    std::vector<klv::Value> values;
+    size_t next = 0;
+};
 
 namespace {
 
-struct Device {
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor{io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
-    std::string port = std::to_string(acceptor.local_endpoint().port());
-};
+const klv::Value* Next(KLV_REQUEST r, char type) {
+    if (r->next >= r->values.size() || r->values[r->next].type != type) return nullptr;
+    return &r->values[r->next];
+}
+
+template <typename T>
+int PopNumber(KLV_REQUEST r, char type, T* out) {
+    const klv::Value* v = Next(r, type);
+    if (!v) return KLV_E_NO_VALUE;
+    *out = static_cast<T>(v->number);
+    ++r->next;
+    return KLV_OK;
+}
+
+int PopText(KLV_REQUEST r, char type, char* buffer, int size) {
+    const klv::Value* v = Next(r, type);
+    if (!v) return KLV_E_NO_VALUE;
+    if (!buffer || size <= 0) return KLV_E_ARGUMENT;
+    if (v->text.size() + 1 > static_cast<size_t>(size)) return KLV_E_BUFFER;
+    std::memcpy(buffer, v->text.c_str(), v->text.size() + 1);
+    ++r->next;
+    return KLV_OK;
+}
 
 KelvorEntries Entries() {
     KelvorEntries e;
-#define KELVOR_FILL(ret, name, params) e.name = &::name;
-    KELVOR_ENTRY_POINTS(KELVOR_FILL)
-#undef KELVOR_FILL
+    e.KLV_GetResponseValueCount = [](KLV_REQUEST r) { return static_cast<int>(r->values.size()); };
+    e.KLV_GetResponseValueType = [](KLV_REQUEST r) {
+        return r->next < r->values.size() ? static_cast<int>(static_cast<unsigned char>(r->values[r->next].type))
+                                          : 0;
+    };
+    e.KLV_PopResponseValueByte = [](KLV_REQUEST r, uint8_t* v) { return PopNumber(r, 'B', v); };
+    e.KLV_PopResponseValueWord = [](KLV_REQUEST r, uint16_t* v) { return PopNumber(r, 'V', v); };
+    e.KLV_PopResponseValueLong = [](KLV_REQUEST r, int32_t* v) { return PopNumber(r, 'L', v); };
+    e.KLV_PopResponseValueString = [](KLV_REQUEST r, char* b, int n) { return PopText(r, 'S', b, n); };
+    e.KLV_PopResponseValueNumeric = [](KLV_REQUEST r, char* b, int n) { return PopText(r, 'N', b, n); };
+    e.KLV_PopResponseValueQuantity = [](KLV_REQUEST r, char* b, int n) { return PopText(r, 'Q', b, n); };
+    e.KLV_PopResponseValueCurrency = [](KLV_REQUEST r, char* b, int n) { return PopText(r, 'C', b, n); };
     return e;
 }
 
-uint32_t GetBe(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-void PutBe(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
-// Every whole answer frame with a good CRC whose sequence number is 1..3 gets
-// the session tag, sequence number and check of that request, and a new CRC.
-void Stamp(std::vector<uint8_t>& bytes, const std::vector<klv::Frame>& requests) {
-    constexpr size_t kAnswerHead = 17;  // type, tag, sequence, status, check
-    for (size_t i = 0; i + klv::kFrameOverhead + kAnswerHead <= bytes.size(); ++i) {
-        const uint8_t* p = bytes.data() + i;
-        const size_t len = size_t(p[2]) << 8 | p[3];
-        if (p[0] != klv::kSync1 || p[1] != klv::kSync2 || (len ^ (size_t(p[4]) << 8 | p[5])) != 0xFFFF ||
-            len < kAnswerHead || i + klv::kFrameOverhead + len > bytes.size())
-            continue;
-        uint8_t* body = bytes.data() + i + 6;
-        const uint32_t seq = GetBe(body + 5);
-        if (body[0] != 0x11 || klv::Crc32(body, len) != GetBe(body + len) || seq < 1 || seq > requests.size())
-            continue;
-        const klv::Frame& r = requests[seq - 1];
-        PutBe(body + 1, r.session);
-        PutBe(body + 5, r.seq);
-        PutBe(body + 13, r.crc);
-        PutBe(body + len, klv::Crc32(body, len));
-    }
-}
-
-// Plays the device for one connection: answers the hello, takes the three
-// requests, sends `bytes` in pieces of `chunk`, and closes.
-void Play(Device& d, const uint8_t* input, size_t size, size_t chunk) {
-    asio::ip::tcp::socket s(d.io);
-    asio::error_code ec;
-    d.acceptor.accept(s, ec);
-    if (ec) return;
-    klv::FrameDecoder decoder;
-    std::vector<klv::Frame> frames;
-    auto receive = [&] {
-        klv::Frame f;
-        bool seqKnown = false;
-        while (decoder.Next(f, seqKnown) != klv::FrameDecoder::Result::Good) {
-            uint8_t buf[256];
-            const size_t n = s.read_some(asio::buffer(buf), ec);
-            if (ec) return false;
-            decoder.Feed(buf, n);
-        }
-        frames.push_back(f);
-        return true;
-    };
-    if (!receive()) return;
-    klv::Frame hello = frames.back();
-    hello.type = klv::FrameType::HelloAnswer;
-    std::vector<uint8_t> helloBytes;
-    klv::EncodeFrame(hello, helloBytes);
-    asio::write(s, asio::buffer(helloBytes), ec);
-    frames.clear();
-    for (int i = 0; i < 3 && !ec; ++i)
-        if (!receive()) return;
-    std::vector<uint8_t> bytes(input, input + size);
-    Stamp(bytes, frames);
-    for (size_t pos = 0; pos < size && !ec; pos += chunk)
-        asio::write(s, asio::buffer(bytes.data() + pos, std::min(chunk, size - pos)), ec);
-    s.shutdown(asio::ip::tcp::socket::shutdown_send, ec);
-    s.close(ec);
-}
-
+// As the readers do: the header first (request 18), then whatever follows.
 void TakeApart(const KelvorEntries& api, KLV_REQUEST r) {
     wxString header, text;
     TakeKelvorHeader(api, r, header);
@@ -121,34 +90,47 @@ void TakeApart(const KelvorEntries& api, KLV_REQUEST r) {
     }
 }
 
+void PutBe16(std::vector<uint8_t>& out, size_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+// Framed mode: each length-prefixed body in a frame with a good CRC.
+std::vector<uint8_t> Framed(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> line;
+    for (size_t pos = 0; pos + 2 <= size;) {
+        const size_t length = std::min<size_t>(size_t{data[pos]} << 8 | data[pos + 1], size - pos - 2);
+        const uint8_t* body = data + pos + 2;
+        pos += 2 + length;
+        line.push_back(klv::kSync1);
+        line.push_back(klv::kSync2);
+        PutBe16(line, length);
+        PutBe16(line, ~length & 0xFFFF);
+        line.insert(line.end(), body, body + length);
+        const uint32_t crc = klv::Crc32(body, length);
+        for (int shift = 24; shift >= 0; shift -= 8) line.push_back(static_cast<uint8_t>(crc >> shift));
+    }
+    return line;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Device device;
     static const KelvorEntries api = Entries();
-    const size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
-    std::thread player([&] { Play(device, data, size, chunk); });
-    KLV_HANDLE h = api.KLV_CreateDeviceHandle(KLV_DEVICE_TCP);
-    api.KLV_SetDeviceParam(h, KLV_PARAM_HOST, "127.0.0.1");
-    api.KLV_SetDeviceParam(h, KLV_PARAM_PORT, device.port.c_str());
-    const int noReconnect = 0;
-    api.KLV_SetDeviceParam(h, KLV_PARAM_RECONNECT, &noReconnect);
-    KLV_DEVICE dev = api.KLV_OpenDevice(h);
-    if (dev) {
-        KLV_REQUEST posted[3];
-        for (int i = 0; i < 3; ++i) {
-            posted[i] = api.KLV_CreateRequest(dev, i == 0 ? 18 : 5000);
-            api.KLV_PostRequest(posted[i], 0);
+    if (size == 0) return 0;
+    const size_t chunk = 1 + data[0] % 64;
+    const std::vector<uint8_t> line =
+        data[0] & 0x80 ? Framed(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
+    klv::FrameDecoder decoder;
+    for (size_t pos = 0; pos < line.size(); pos += chunk) {
+        decoder.Feed(line.data() + pos, std::min(chunk, line.size() - pos));
+        klv::Frame f;
+        bool seqKnown = false;
+        for (klv::FrameDecoder::Result r; (r = decoder.Next(f, seqKnown)) != klv::FrameDecoder::Result::None;) {
+            if (r != klv::FrameDecoder::Result::Good || f.type != klv::FrameType::Answer) continue;
+            KlvRequest answer{std::move(f.values), 0};
+            TakeApart(api, &answer);
         }
-        // The hang-up ends whatever the bytes did not.
-        for (KLV_REQUEST r : posted)
-            if (api.KLV_WaitForRequestCompleted(r, 10000) == KLV_E_PENDING) std::abort();
-        while (KLV_REQUEST r = api.KLV_GetNextResponse(dev)) {
-            if (api.KLV_GetRequestStatus(r) == KLV_OK) TakeApart(api, r);
-        }
-        for (KLV_REQUEST r : posted) api.KLV_DestroyRequest(r);
     }
-    api.KLV_DestroyDeviceHandle(h);
-    player.join();
     return 0;
 }

@@ -1,5 +1,6 @@
-// Seeds for fuzz_link: answers to the three requests in flight (sequence
-// numbers 1..3) as a device sends them, clean and with faults of the line.
+// Seeds for fuzz_link: answers to three requests (sequence numbers 1..3) as a
+// device sends them, clean and with faults of the line, and the same answers
+// as bodies for the framed mode.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,5 +43,15 @@ int main(int argc, char** argv) {
     damaged.insert(damaged.begin() + 20, {0xA5, 0x4B, 0x13, 0x11});
     Write(dir, "damaged", damaged);
     Write(dir, "cut", std::vector<uint8_t>(clean.begin(), clean.begin() + 60));
+    // Framed mode: the top bit of the first byte; each body after its length.
+    std::vector<uint8_t> bodies = {0x80 | 7};
+    for (size_t pos = 1; pos + klv::kFrameOverhead <= clean.size();) {
+        const size_t length = size_t{clean[pos + 2]} << 8 | clean[pos + 3];
+        bodies.push_back(clean[pos + 2]);
+        bodies.push_back(clean[pos + 3]);
+        bodies.insert(bodies.end(), clean.begin() + pos + 6, clean.begin() + pos + 6 + length);
+        pos += klv::kFrameOverhead + length;
+    }
+    Write(dir, "bodies", bodies);
     return 0;
 }

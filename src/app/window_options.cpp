@@ -1,5 +1,7 @@
 #include "window_options.h"
 
+#include "core/ui_text.h"
+
 #include <cstdlib>
 
 const char kWindowUsage[] =
@@ -15,8 +17,11 @@ std::string ParseWindowOptions(const std::vector<std::string>& args, WindowOptio
             out.help = true;
             return std::string();
         }
-        if (a != "--device" && a != "--tcp") return "unknown option: " + a;
-        if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
+        if (a != "--device" && a != "--tcp") return (TR("nieznana opcja: ") + wxString::FromUTF8(a)).utf8_string();
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return wxString::Format(TR("opcja %s wymaga wartości %s"), wxString::FromUTF8(a),
+                                    a == "--device" ? L"\"DEVICE NAME\"" : L"HOST:PORT")
+                .utf8_string();
         const std::string& v = args[++i];
         if (a == "--device") {
             out.device = wxString::FromUTF8(v.c_str());
@@ -27,10 +32,12 @@ std::string ParseWindowOptions(const std::vector<std::string>& args, WindowOptio
         const long port =
             colon == std::string::npos ? 0 : std::strtol(v.c_str() + colon + 1, &end, 10);
         if (colon == 0 || port < 1 || port > 65535 || *end)
-            return "--tcp: expected HOST:PORT with a port from 1 to 65535, got " + v;
+            return wxString::Format(TR("%s: oczekiwano %s, podano: %s"), L"--tcp",
+                                    L"HOST:PORT (PORT 1..65535)", wxString::FromUTF8(v))
+                .utf8_string();
         out.host = wxString::FromUTF8(v.substr(0, colon).c_str());
         out.port = static_cast<int>(port);
     }
-    if (!out.host.empty() && out.device.empty()) return "--tcp needs --device";
+    if (!out.host.empty() && out.device.empty()) return TR("opcja --tcp wymaga opcji --device").utf8_string();
     return std::string();
 }

@@ -1,6 +1,8 @@
 #include "cli_options.h"
 
 #include "cli_monthly_options.h"
+#include "cli_usage_errors.h"
+#include "core/ui_text.h"
 
 #include <cstdlib>
 
@@ -92,12 +94,16 @@ const char* CliUsage() {
 }
 
 namespace {
+
 wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+std::string Text(const wxString& s) { return UsageText(s); }
+
 }  // namespace
 
 std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out) {
     out = CliOptions();
-    if (args.empty()) return "no command given";
+    if (args.empty()) return Text(TR("nie podano polecenia (COMMAND)"));
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         out.command = CliOptions::Command::Help;
@@ -105,7 +111,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
     }
     for (const CommandHelp& c : kCommands)
         if (command == c.name) out.command = c.command;
-    if (out.command == CliOptions::Command::None) return "unknown command: " + command;
+    if (out.command == CliOptions::Command::None) return Text(TR("nieznane polecenie: ")) + command;
     // "read --tcp X --help" still asks for help, whatever else is there.
     for (size_t i = 1; i < args.size(); ++i)
         if (args[i] == "--help" || args[i] == "-h") {
@@ -114,7 +120,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         }
     if (out.command == CliOptions::Command::Devices) {
         for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--json") return "unknown option: " + args[i];
+            if (args[i] != "--json") return Text(TR("nieznana opcja: ")) + args[i];
             out.json = true;
         }
         return std::string();
@@ -135,28 +141,28 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         if (ranged && ParseMonthlyOption(args, i, exporting, out, problem)) {
             if (!problem.empty()) return problem;
         } else if (a == "--class") {
-            if (!value(v)) return "--class needs a class name";
+            if (!value(v)) return Needs("--class", "NAME");
             out.className = U(v);
         } else if (a == "--device") {
-            if (!value(v)) return "--device needs a device name";
+            if (!value(v)) return Needs("--device", "\"DEVICE NAME\"");
             out.deviceName = U(v);
         } else if (a == "--flags") {
-            if (!value(v)) return "--flags needs a value";
+            if (!value(v)) return Needs("--flags", "0xHEX");
             char* end = nullptr;
             const unsigned long f = std::strtoul(v.c_str(), &end, 0);
-            if (v.empty() || *end || f > 0xFFFFFFFFul) return "--flags: not a 32-bit number: " + v;
+            if (v.empty() || *end || f > 0xFFFFFFFFul) return Expected("--flags", "0xHEX", v);
             out.flags = static_cast<uint32_t>(f);
         } else if (ranged && a == "--numbers") {
-            if (!value(v)) return "--numbers needs FROM-TO";
+            if (!value(v)) return Needs("--numbers", "FROM-TO");
             const size_t dash = v.find('-', 1);
-            if (dash == std::string::npos) return "--numbers: expected FROM-TO, got " + v;
+            if (dash == std::string::npos) return Expected("--numbers", "FROM-TO", v);
             out.byNumbers = true;
             out.numberFrom = U(v.substr(0, dash));
             out.numberTo = U(v.substr(dash + 1));
         } else if (ranged && a == "--dates") {
-            if (!value(v)) return "--dates needs FROM..TO";
+            if (!value(v)) return Needs("--dates", "YYYY-MM-DD..YYYY-MM-DD");
             const size_t dots = v.find("..");
-            if (dots == std::string::npos) return "--dates: expected YYYY-MM-DD..YYYY-MM-DD, got " + v;
+            if (dots == std::string::npos) return Expected("--dates", "YYYY-MM-DD..YYYY-MM-DD", v);
             out.byDates = true;
             out.dateFrom = U(v.substr(0, dots));
             out.dateTo = U(v.substr(dots + 2));
@@ -167,16 +173,16 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         } else if (report && a == "--extended-header") {
             out.extendedHeader = true;
         } else if (ranged && a == "--out") {
-            if (!value(v)) return "--out needs a file name";
+            if (!value(v)) return Needs("--out", "FILE");
             out.outFile = U(v);
         } else if (exporting && a == "--format") {
-            if (!value(v) || (v != "csv" && v != "json")) return "--format needs csv or json";
+            if (!value(v) || (v != "csv" && v != "json")) return Needs("--format", "csv|json");
             out.format = U(v);
         } else if (read && a == "--tcp") {
-            if (!value(v) || v.find(':') == std::string::npos) return "--tcp needs HOST:PORT";
+            if (!value(v) || v.find(':') == std::string::npos) return Needs("--tcp", "HOST:PORT");
             out.tcpAddress = U(v);
         } else if (read && a == "--serial") {
-            if (!value(v) || v.empty()) return "--serial needs the serial parameters";
+            if (!value(v) || v.empty()) return Needs("--serial", "\"COM1,115200,8,N,1,H,\"");
             out.serialParams = U(v);
         } else if (read && a == "--overwrite") {
             out.overwrite = true;
@@ -187,34 +193,34 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         } else if (!read && a == "--force") {
             out.force = true;
         } else if (read && a == "--out-dir") {
-            if (!value(v)) return "--out-dir needs a folder";
+            if (!value(v)) return Needs("--out-dir", "DIR");
             out.outDir = U(v);
         } else if (!a.empty() && a[0] == '-') {
-            return "unknown option: " + a;
+            return Text(TR("nieznana opcja: ")) + a;
         } else if (out.dataFile.empty()) {
             out.dataFile = U(a);
         } else if (exporting) {
             out.moreDataFiles.push_back(U(a));
         } else {
-            return "more than one data file given";
+            return Text(TR("podano więcej niż jeden plik FILE.fm"));
         }
     }
     if (out.className.empty() == out.deviceName.empty())
-        return "give exactly one of --class and --device";
+        return ExactlyOne("--class, --device");
     if (read) {
-        if (!out.dataFile.empty()) return "read takes no data file";
+        if (!out.dataFile.empty()) return Text(TR("polecenie read nie przyjmuje pliku FILE.fm"));
         if (out.tcpAddress.empty() == out.serialParams.empty())
-            return "give exactly one of --tcp and --serial";
+            return ExactlyOne("--tcp, --serial");
         return std::string();
     }
-    if (out.dataFile.empty()) return "no data file given";
+    if (out.dataFile.empty()) return Text(TR("nie podano pliku FILE.fm"));
     const int month = out.month.empty() ? 0 : 1;
     if (report && out.byNumbers + out.byDates + month + out.settlement != 1)
-        return "give exactly one of --numbers, --dates, --month and --settlement";
+        return ExactlyOne("--numbers, --dates, --month, --settlement");
     if (exporting && out.byNumbers + out.byDates + month != 1)
-        return "give exactly one of --numbers, --dates and --month";
+        return ExactlyOne("--numbers, --dates, --month");
     const std::string monthly = CheckMonthlyOptions(out);
     if (!monthly.empty()) return monthly;
-    if (exporting && out.format.empty()) return "export needs --format csv|json";
+    if (exporting && out.format.empty()) return Needs("--format", "csv|json");
     return std::string();
 }

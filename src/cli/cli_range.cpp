@@ -1,5 +1,7 @@
 #include "cli_range.h"
 
+#include "cli_usage_errors.h"
+
 #include "core/ui_text.h"
 #include "devices/report_request.h"
 
@@ -51,14 +53,15 @@ int CliReportRequest(const CliOptions& o, BaseDevice& reader, ReportParams& para
     } else if (!o.month.empty()) {
         form.kind = ReportRequestForm::kByDates;
         if (!ParseMonth(o.month, form.dateFrom, form.dateTo)) {
-            err << "--month: expected YYYY-MM\n";
+            err << Expected("--month", "YYYY-MM", o.month.utf8_string()) << "\n";
             return 2;
         }
     } else if (o.byDates) {
         form.kind = ReportRequestForm::kByDates;
         if (!ParseDay(o.dateFrom, form.dateFrom) ||
             (!o.dateTo.empty() && !ParseDay(o.dateTo, form.dateTo))) {
-            err << "--dates: expected YYYY-MM-DD..YYYY-MM-DD or YYYY-MM-DD..\n";
+            err << Expected("--dates", "YYYY-MM-DD..YYYY-MM-DD", (o.dateFrom + L".." + o.dateTo).utf8_string())
+                << "\n";
             return 2;
         }
         if (o.dateTo.empty() && !LastReportDay(reader, form.dateTo)) {

@@ -2,6 +2,7 @@
 #include "cli_commands.h"
 #include "cli_devices.h"
 #include "cli_options.h"
+#include "cli_output.h"
 #include "cli_read.h"
 
 #include <wx/init.h>
@@ -10,13 +11,9 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::cerr << "kelvorro-cli: cannot initialise\n";
-        return 1;
-    }
-    const std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+int RunCli(const std::vector<std::string>& args) {
     CliOptions options;
     const std::string problem = ParseCliOptions(args, options);
     if (!problem.empty()) {
@@ -30,4 +27,16 @@ int main(int argc, char** argv) {
     if (options.command == CliOptions::Command::Devices) return RunCliDevices(options, std::cout, std::cerr);
     if (options.command == CliOptions::Command::Read) return RunCliRead(options, std::cout, std::cerr);
     return RunCliCommand(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::cerr << "kelvorro-cli: cannot initialise\n";
+        return 1;
+    }
+    const int code = RunCli(std::vector<std::string>(argv + 1, argv + argc));
+    return FinishCliOutput(code, std::cout, std::cerr);
 }

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "catalog/device_descriptor.h"
 #include "harness.h"
@@ -172,9 +174,14 @@ TEST_F(CliTest, RefusalsAndUsage) {
          "Błąd wyboru urządzenia! (1)\n\"ZENTO 1.03\" nie ma połączenia TCP/IP; dostępne połączenia: "
          "RS232."},
         {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Nie znaleziono pliku danych: missing.fm"},
-        {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
-        {"devices --wide", 2, "unknown option: --wide"},
-        {"frobnicate", 2, "unknown command"},
+        {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "podaj dokładnie jedną z opcji: --numbers, --dates, --month, --settlement"},
+        {"devices --wide", 2, "nieznana opcja: --wide"},
+        {"frobnicate", 2, "nieznane polecenie: frobnicate"},
+        {"report --device 'ZENTO EJ 1.01' --numbers 5 " + Sample(), 2, "--numbers: oczekiwano FROM-TO, podano: 5"},
+        {"info --class", 2, "opcja --class wymaga wartości NAME"},
+        {"read --device 'ZENTO EJ 1.01'", 2, "podaj dokładnie jedną z opcji: --tcp, --serial"},
+        {"report --device 'ZENTO EJ 1.01' --dates 2024-13-01..2024-03-01 " + Sample(), 2,
+         "--dates: oczekiwano YYYY-MM-DD..YYYY-MM-DD, podano: 2024-13-01..2024-03-01"},
         {"export --device 'ZENTO EJ 1.01' --numbers 2-9 --format csv " + Sample(), 1,
          "Przekroczony numer końcowy raportu - maksymalny to 3"},
         {"export --device 'ZENTO EJ 1.01' --dates 2025-01-01..2025-01-31 --format json " + Sample(),
@@ -182,11 +189,11 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format csv --out /nonexistent/d.csv " +
              Sample(),
          1, "Nie można zapisać pliku"},
-        {"export --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample(), 2, "--format csv|json"},
+        {"export --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample(), 2, "opcja --format wymaga wartości csv|json"},
         {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format xml " + Sample(), 2,
-         "--format needs csv or json"},
+         "opcja --format wymaga wartości csv|json"},
         {"export --device 'ZENTO EJ 1.01' --settlement --format csv " + Sample(), 2,
-         "unknown option: --settlement"},
+         "nieznana opcja: --settlement"},
     };
     for (const auto& c : cases) {
         const Result r = Cli(c.args);
@@ -409,21 +416,37 @@ TEST_F(CliTest, MonthEndByRate) {
         int code;
         const char* err;
     } refusals[] = {
-        {"export " + device + "--month 2024-13 --format csv " + Sample(), 2, "--month: expected"},
+        {"export " + device + "--month 2024-13 --format csv " + Sample(), 2, "--month: oczekiwano YYYY-MM, podano: 2024-13"},
         {"export " + device + "--month 2024-03 --numbers 1-2 --format csv " + Sample(), 2,
-         "exactly one of"},
+         "podaj dokładnie jedną z opcji: --numbers, --dates, --month"},
         {"export " + device + "--month 2024-03 --sum --format csv " + Sample() + " " + second, 2,
-         "--sum needs --by-rate"},
+         "opcja --sum działa tylko z --by-rate"},
         {"export " + device + "--month 2024-03 --by-rate --sum --format csv " + Sample(), 2,
-         "--sum needs more than one data file"},
+         "opcja --sum wymaga więcej niż jednego pliku FILE.fm"},
         {"report " + device + "--month 2024-03 " + Sample() + " " + second, 2,
-         "more than one data file"},
+         "podano więcej niż jeden plik FILE.fm"},
         {"report " + device + "--month 2024-02 " + Sample(), 1, "Data końcowa raportu wcześniejsza"},
     };
     for (const auto& c : refusals) {
         const Result r = Cli(c.args);
         EXPECT_EQ(c.code, r.code) << c.args;
         EXPECT_NE(std::string::npos, r.err.find(c.err)) << c.args << "\n" << r.err;
+    }
+}
+
+// Standard output on a full disk: every command that writes there fails with
+// the reason instead of ending as if its output had been saved.
+TEST_F(CliTest, OutputThatCannotBeWrittenFails) {
+    for (const std::string& args :
+         {"report --device 'ZENTO EJ 1.01' --numbers 1- " + Sample(),
+          "export --device 'ZENTO EJ 1.01' --numbers 1- --format csv " + Sample(),
+          "export --device 'ZENTO EJ 1.01' --numbers 1- --format json " + Sample(),
+          "info --device 'ZENTO EJ 1.01' " + Sample(), std::string("devices"), std::string("devices --json"),
+          std::string("report --help")}) {
+        const Result r = Shell("{ env -u LANG '" CLI_PROGRAM "' " + args + " >/dev/full; }");
+        EXPECT_EQ(1, r.code) << args << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("Nie można zapisać wyniku: brak miejsca na nośniku\n"))
+            << args << "\n" << r.err;
     }
 }
 
@@ -509,6 +532,44 @@ TEST_F(CliTest, CatalogBesideTheProgram) {
     EXPECT_NE(std::string::npos,
               r.err.find("Brak pliku katalogu urządzeń: " + (dir_ / "program" / "caps.sign").string()))
         << r.err;
+}
+
+// data/samples/README.md states what `info` says of each sample the build
+// writes; a sample made anew with other figures fails here until the README
+// follows.
+TEST_F(CliTest, SamplesReadmeStatesEachSamplesFacts) {
+    std::istringstream readme(Read(fs::path(SAMPLES_DIR) / "README.md"));
+    std::set<std::string> told;
+    bool inTable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| file | device | unique | fiscalised | last daily report | read-only |", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0) continue;
+        if (line.rfind("|", 0) != 0) break;
+        // | `FILE` | DEVICE | unique | fiscalisation-date | last-report | read-only |
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        for (std::string cell; std::getline(row, cell, '|');) {
+            cell.erase(0, cell.find_first_not_of(" `"));
+            cell.erase(cell.find_last_not_of(" `") + 1);
+            cells.push_back(cell);
+        }
+        ASSERT_EQ(6u, cells.size()) << line;
+        told.insert(cells[0]);
+        const Result r = Cli("info --device '" + cells[1] + "' '" + SAMPLES_BUILT + "/" + cells[0] + "'");
+        ASSERT_EQ(0, r.code) << line << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("unique: " + cells[2] + "\nlast-report: " + cells[4] +
+                                                "\nfiscalisation-date: " + cells[3] + "\n"))
+            << line << "\n" << r.out;
+        EXPECT_NE(std::string::npos, r.out.find("read-only: " + std::string(cells[5] == "yes" ? "1" : "0")))
+            << line << "\n" << r.out;
+    }
+    std::set<std::string> built;
+    for (const auto& e : fs::directory_iterator(SAMPLES_BUILT))
+        if (e.path().extension() == ".fm") built.insert(e.path().filename().string());
+    EXPECT_EQ(built, told);
 }
 
 }  // namespace

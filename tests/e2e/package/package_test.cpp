@@ -152,18 +152,41 @@ TEST_F(PackageTest, LayoutAndDependencies) {
     // Nothing of ours on the system library path.
     EXPECT_FALSE(fs::exists(root / "usr/lib/x86_64-linux-gnu"));
 
-    // The installed desktop files as the desktops read them.
-    const fs::path desktop = root / "usr/share/applications/pl.kelvor.kelvorro.desktop";
-    const Outcome entry = Shell("desktop-file-validate " + Quote(desktop));
-    EXPECT_EQ(0, entry.code) << entry.out;
-    const Outcome meta = Shell("appstreamcli validate --no-net " +
-                           Quote(root / "usr/share/metainfo/pl.kelvor.kelvorro.metainfo.xml"));
-    EXPECT_EQ(0, meta.code) << meta.out;
 
     const Outcome depends = Shell("dpkg-deb -f " + Quote(deb) + " Depends");
     for (const char* package : {"libwxgtk3.2-1", "libmbedcrypto7", "libcairo2", "fonts-dejavu-core",
                                 "wx3.2-i18n"})
         EXPECT_NE(std::string::npos, depends.out.find(package)) << depends.out;
+}
+
+bool Installed(const char* tool) { return Shell(std::string("command -v ") + tool).code == 0; }
+
+// Debian's own checks, each where its tool is installed (scripts/install-deps
+// installs them all): lintian finds no error and no warning that is not
+// overridden with its reason; the desktop entry and the AppStream data as
+// installed pass their validators.
+TEST_F(PackageTest, DebianToolsAcceptIt) {
+    if (Installed("lintian")) {
+        const Outcome lintian = Shell("lintian --fail-on error,warning --pedantic " + Quote(deb));
+        EXPECT_EQ(0, lintian.code) << lintian.out;
+    }
+    const fs::path desktop = root / "usr/share/applications/pl.kelvor.kelvorro.desktop";
+    if (Installed("desktop-file-validate")) {
+        const Outcome entry = Shell("desktop-file-validate " + Quote(desktop));
+        EXPECT_EQ(0, entry.code) << entry.out;
+    }
+    if (Installed("appstreamcli")) {
+        const Outcome meta = Shell("appstreamcli validate --no-net " +
+                                   Quote(root / "usr/share/metainfo/pl.kelvor.kelvorro.metainfo.xml"));
+        EXPECT_EQ(0, meta.code) << meta.out;
+    }
+    // Private libraries are found by the programs' RUNPATH: no ldconfig.
+    const Outcome scripts = Shell("dpkg-deb -e " + Quote(deb) + " " + Quote(dir / "control") + " && cat " +
+                                  Quote(dir / "control") + "/*");
+    ASSERT_EQ(0, scripts.code) << scripts.out;
+    EXPECT_EQ(std::string::npos, scripts.out.find("ldconfig")) << scripts.out;
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/kelvorro/copyright"));
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/kelvorro/changelog.gz"));
 }
 
 TEST_F(PackageTest, InstalledCliReadsItsOwnCatalogFromAnyFolder) {

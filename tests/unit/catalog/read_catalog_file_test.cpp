@@ -1,6 +1,7 @@
 // ReadCatalogFile: only a complete gzip stream with content counts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,17 @@ TEST(ReadCatalogFile, RejectsWhatIsNotACompleteGzipStream) {
     TempDir dir;
     const std::string json = R"({"catalog":[{"type":"vix","devices":[]}]})";
     const Bytes gz = GzipCompress(ToBytes(json));
-    Bytes badCrc = gz;
-    badCrc[gz.size() - 6] ^= 0x01;
-    Bytes badLength = gz;
-    badLength[gz.size() - 1] ^= 0x01;
-    Bytes badData = gz;
-    badData[12] ^= 0xFF;
+    // Bounds-checked, so a stream shorter than its trailer fails the test
+    // instead of writing before the buffer.
+    const auto flipped = [&gz](size_t at, uint8_t mask) {
+        Bytes b = gz;
+        b.at(at) ^= mask;
+        return b;
+    };
+    ASSERT_GE(gz.size(), 18u);  // 10-byte header, 8-byte trailer
+    const Bytes badCrc = flipped(gz.size() - 6, 0x01);
+    const Bytes badLength = flipped(gz.size() - 1, 0x01);
+    const Bytes badData = flipped(12, 0xFF);
     const struct {
         const char* what;
         Bytes data;

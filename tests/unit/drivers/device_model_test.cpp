@@ -1,6 +1,12 @@
 // What the emulator answers, and how its fault rules are read and used up.
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/istreamwrapper.h>
+
+#include <fstream>
+#include <string>
+
 #include "device_model.h"
 #include "klv_common.h"
 
@@ -102,6 +108,26 @@ TEST(DeviceModel, HeaderAndIdentity) {
     EXPECT_EQ(Ask(m, Numbered(501)).values, std::vector<Value>{Value::Byte(9)});
     EXPECT_EQ(ModelCodeOf("kapra hs ej 4.0x"), 11);
     EXPECT_EQ(ModelNameOf(13), "");
+}
+
+// --model takes every device name of the catalog, so any device can be
+// played under the name the program chooses it by.
+TEST(DeviceModel, EveryCatalogDeviceNameIsAModel) {
+    std::ifstream in(CATALOG_JSON);
+    rapidjson::IStreamWrapper stream(in);
+    rapidjson::Document catalog;
+    ASSERT_FALSE(catalog.ParseStream(stream).HasParseError());
+    int names = 0;
+    for (const auto& type : catalog["catalog"].GetArray())
+        for (const auto& device : type["devices"].GetArray()) {
+            const std::string name = device["devName"].GetString();
+            EXPECT_GE(ModelCodeOf(name), 0) << name;
+            EXPECT_NE(std::string::npos, AcceptedModelNames().find(name)) << name;
+            ++names;
+        }
+    EXPECT_GT(names, 10);
+    EXPECT_EQ(ModelCodeOf("PELTA 1.04 BILET"), ModelCodeOf("PELTA 1.04"));
+    EXPECT_EQ(ModelCodeOf("ZENTO EJ 2"), -1);
 }
 
 TEST(DeviceModel, RecordsGapsAndEnd) {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,8 +17,17 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    const std::string cmd = "chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'";
-    (void)system(cmd.c_str());
+    // Folders a test made read-only are made writable again on the way down.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_symlink()) {
+            std::error_code ignored;  // what stays read-only stays in /tmp
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+    fs::remove_all(dir_, ec);
 }
 
 std::string TempDir::Listing() const {

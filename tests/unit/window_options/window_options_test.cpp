@@ -29,15 +29,15 @@ TEST(WindowOptions, Refused) {
         std::vector<std::string> args;
         const char* problem;
     } cases[] = {
-        {{"--tcp", "127.0.0.1:6001"}, "--tcp needs --device"},
-        {{"--device"}, "--device needs a value"},
-        {{"--device", ""}, "--device needs a value"},
-        {{"--device", "X", "--tcp", "127.0.0.1"}, "--tcp: expected HOST:PORT"},
-        {{"--device", "X", "--tcp", ":6001"}, "--tcp: expected HOST:PORT"},
-        {{"--device", "X", "--tcp", "h:0"}, "--tcp: expected HOST:PORT"},
-        {{"--device", "X", "--tcp", "h:65536"}, "--tcp: expected HOST:PORT"},
-        {{"--device", "X", "--tcp", "h:60x"}, "--tcp: expected HOST:PORT"},
-        {{"plik.fm"}, "unknown option: plik.fm"},
+        {{"--tcp", "127.0.0.1:6001"}, "opcja --tcp wymaga opcji --device"},
+        {{"--device"}, "opcja --device wymaga wartości \"DEVICE NAME\""},
+        {{"--device", ""}, "opcja --device wymaga wartości \"DEVICE NAME\""},
+        {{"--device", "X", "--tcp", "127.0.0.1"}, "--tcp: oczekiwano HOST:PORT"},
+        {{"--device", "X", "--tcp", ":6001"}, "--tcp: oczekiwano HOST:PORT"},
+        {{"--device", "X", "--tcp", "h:0"}, "--tcp: oczekiwano HOST:PORT"},
+        {{"--device", "X", "--tcp", "h:65536"}, "--tcp: oczekiwano HOST:PORT"},
+        {{"--device", "X", "--tcp", "h:60x"}, "--tcp: oczekiwano HOST:PORT"},
+        {{"plik.fm"}, "nieznana opcja: plik.fm"},
     };
     for (const auto& c : cases) {
         WindowOptions o;
