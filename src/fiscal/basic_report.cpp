@@ -28,16 +28,6 @@ void BasicReport::BuildReportBody(wxArrayString& lines) {
     lines_ = &lines;
     AddReportHeader();
     lines.Add(kMarkerText + L"V");
-    VatRateCode rates[kVatSlotCount];
-    fm_.DecodeVatRates(index_.Has(state_.vatRecordIndex) ? index_[state_.vatRecordIndex].dataOffset
-                                                         : -1,
-                       rates);
-    rates_.Update(rates);
-    if (Detailed()) {
-        AddVatRateLines(lines, rates, nullptr);
-        Separator();
-    }
-
     WalkSegment();
 
     if (Detailed()) AddSummaryTitle();
@@ -69,9 +59,9 @@ void BasicReport::OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& 
     totals_.ramResetCount += static_cast<int>(before.size());
 }
 
-void BasicReport::OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) {
+void BasicReport::OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) {
     if (!Detailed()) return;
-    AddVatRateLines(*lines_, rates, &e.date);
+    AddVatRateLines(*lines_, rates, e ? &e->date : nullptr);
     Separator();
 }
 

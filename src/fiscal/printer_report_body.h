@@ -1,12 +1,13 @@
 #pragma once
-// What the two printer report layouts share: the walk over one segment of the
-// record index, the totals it feeds, and the lookups both layouts print from.
+// What the two printer report layouts share: a visitor of the segment walk
+// that keeps the totals, and the lookups both layouts print from.
 // StartStopReport (printers that record sale start and end) and BasicReport
 // (all others) supply the lines.
 #include "daily_report_record.h"
 #include "period_totals.h"
 #include "printer_index.h"
 #include "rate_set.h"
+#include "segment_walk.h"
 #include "tax_accumulator.h"
 
 #include "core/fm_datetime.h"
@@ -19,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-class PrinterReportBody {
+class PrinterReportBody : private PrinterSegmentVisitor {
 public:
     PrinterReportBody(const PrinterIndex& index, ReportParams& state);
     virtual ~PrinterReportBody() = default;
@@ -34,9 +35,10 @@ protected:
     TaxAccumulator& Accumulator() const { return *state_.accumulator; }
 
     // The walk over the segment, calling the layout for every record.
-    void WalkSegment();
+    void WalkSegment() { ::WalkSegment(index_, state_, rates_, *this); }
     virtual void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) = 0;
-    virtual void OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) = 0;
+    // e is null for the rates in force at the segment start.
+    virtual void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) = 0;
     // A RAM reset that no daily report of the segment takes into its section.
     virtual void OnLoneRamReset(int n) = 0;
 
@@ -90,6 +92,10 @@ protected:
     uint8_t grandTotalAtCurrency_[12] = {};  // J: the total at the last currency change
 
 private:
+    void OnRates(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount],
+                 const RateSet& inForce) final;
+    void OnReset(const FMIndexEntry& e, const RateSet& inForce) final;
+    void OnDaily(const FMIndexEntry& e, const DailyReportRecord& d, const RateSet& inForce) final;
     bool ResetStaysForLater(int n) const;
 
     std::map<std::tuple<const wxString*, int, const wxString*>, wxString> slotLabels_;

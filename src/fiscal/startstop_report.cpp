@@ -24,11 +24,6 @@ void StartStopReport::BuildReportBody(wxArrayString& lines) {
     // before it looks, so earlier segments above it change nothing.
     body_.lines.swap(lines);
     AddReportHeader(body_);
-    VatRateCode rates[kVatSlotCount];
-    fm_.DecodeVatRates(index_.Has(state_.vatRecordIndex) ? index_[state_.vatRecordIndex].dataOffset
-                                                         : -1,
-                       rates);
-    rates_.Update(rates);
     firstReport_ = false;
 
     WalkSegment();
@@ -61,9 +56,10 @@ void StartStopReport::OnDailyReport(const FMIndexEntry& e, const DailyReportReco
     totals_.ramResetCount += resetCount;
 }
 
-void StartStopReport::OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) {
-    if (!Detailed()) return;
-    AddVatRateSection(body_, rates, &e.date);
+void StartStopReport::OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) {
+    // The rates in force at the start print with the first daily report.
+    if (!Detailed() || !e) return;
+    AddVatRateSection(body_, rates, &e->date);
     body_.AddSeparator(false);
 }
 
