@@ -1,22 +1,55 @@
 #include "report_lines.h"
 
+#include <cwchar>
+
 const wxString kMarkerText = wxString::FromAscii("$!!$437$!!$");
 
 namespace {
 wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
 
-bool IsMarker(const wxString& line) { return line.Contains(kMarkerText); }
+// Markers are only ever put at the start of a line; looking for one
+// anywhere else took a tenth of a long report's time.
+bool IsMarker(const wxString& line) {
+    const size_t n = kMarkerText.length();
+    return line.length() >= n && line[0] == kMarkerText[0] &&
+           std::wmemcmp(line.wx_str(), kMarkerText.wx_str(), n) == 0;
+}
+
+bool HoldsSeparator(const wxString& line, const wxString& separator) {
+    if (line.length() < separator.length()) return false;
+    if (line.length() == separator.length()) return line == separator;
+    return line.Contains(separator);
+}
+}  // namespace
+
+namespace {
+wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
+    const int used = static_cast<int>(label.length() + valueLength);
+    const size_t gap = used < width ? static_cast<size_t>(width - used) : 1;
+    const size_t total = label.length() + gap + valueLength;
+    // Composed on the stack and copied once: a report makes one line per value.
+    wchar_t buffer[128];
+    if (total <= sizeof buffer / sizeof buffer[0]) {
+        std::wmemcpy(buffer, label.wx_str(), label.length());
+        std::wmemset(buffer + label.length(), L' ', gap);
+        std::wmemcpy(buffer + label.length() + gap, value, valueLength);
+        return wxString(buffer, total);
+    }
+    wxString line;
+    line.reserve(label.length() + gap + valueLength);
+    line += label;
+    line.append(gap, L' ');
+    line.append(value, valueLength);
+    return line;
+}
 }  // namespace
 
 wxString LabelValue(const wxString& label, const wxString& value, int width) {
-    const int used = static_cast<int>(label.length() + value.length());
-    const size_t gap = used < width ? static_cast<size_t>(width - used) : 1;
-    wxString line;
-    line.reserve(label.length() + gap + value.length());
-    line += label;
-    line.append(gap, L' ');
-    line += value;
-    return line;
+    return Join(label, value.wx_str(), value.length(), width);
+}
+
+wxString LabelValue(const wxString& label, const ShortText& value, int width) {
+    return Join(label, value.text, value.length, width);
 }
 
 wxString CentreTo(const wxString& text, int width) {
@@ -44,7 +77,7 @@ wxString LetterSpace(const wxString& text) {
     return out;
 }
 
-wxString SeparatorLine() {
+const wxString& SeparatorLine() {
     static const wxString line = [] {
         wxString s;
         for (int i = 0; i < ReportLineWidth / 2; ++i) s += L"- ";
@@ -64,8 +97,9 @@ void AddTaken(wxArrayString& lines, wxString& line) {
     lines.Last().swap(line);
 }
 
-void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
-                        int maxWidth) {
+namespace {
+template <typename Value>
+void AddLines(wxArrayString& lines, const wxString& label, const Value& value, int maxWidth) {
     wxString line = LabelValue(label, value, ReportLineWidth);
     if (static_cast<int>(line.length()) <= maxWidth) {
         AddTaken(lines, line);
@@ -74,11 +108,22 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxStr
     lines.Add(LabelValue(label, wxString(), ReportLineWidth));
     lines.Add(LabelValue(wxString(), value, ReportLineWidth));
 }
+}  // namespace
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
+                        int maxWidth) {
+    AddLines(lines, label, value, maxWidth);
+}
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
+                        int maxWidth) {
+    AddLines(lines, label, value, maxWidth);
+}
 
 void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     for (size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].Contains(separator)) {
+        if (HoldsSeparator(lines[i], separator)) {
             if (skipIfPresent) return;
             break;
         }
@@ -102,7 +147,7 @@ void RemoveMarkers(wxArrayString& lines) {
 }
 
 int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     int count = 0;
     for (size_t i = lines.size(); i-- > 1;) {
         if (IsMarker(lines[i])) break;

@@ -28,6 +28,7 @@ private:
     void AddReportFooter();
 
     void Line(const wxString& label, const wxString& value);
+    void Line(const wxString& label, const ShortText& value);
     void Separator();
     void Centred(const wxString& text);
 

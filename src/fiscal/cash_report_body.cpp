@@ -22,9 +22,9 @@ constexpr int W = ReportLineWidth;
 constexpr int kMarkLookahead = 1999;
 constexpr int kRamResetLimit = 10;
 
-wxString Amount6(const uint8_t* v) { return BcdText(v, 2, 6); }
-wxString Amount12(const uint8_t* v) { return BcdText(v, 2, 12); }
-wxString Count(long long n) { return wxString(std::to_wstring(n)); }
+ShortText Amount6(const uint8_t* v) { return BcdShortText(v, 2, 6); }
+ShortText Amount12(const uint8_t* v) { return BcdShortText(v, 2, 12); }
+ShortText Count(long long n) { return CountText(n); }
 wxString Letter(int k) { return wxString(wxUniChar('A' + k)); }
 bool Taxed(VatRateCode r) { return r != kVatExempt && r != kVatUnused; }
 wxString HourMinute(const FMDateTime& d) { return d.FormatTime().Left(5); }
@@ -38,6 +38,11 @@ CashReportBody::CashReportBody(const FM_Kapra& fm, ReportParams& state, wxArrayS
 
 void CashReportBody::Line(const wxString& label, const wxString& value) {
     lines_.Add(LabelValue(label, value, W));
+}
+
+void CashReportBody::Line(const wxString& label, const ShortText& value) {
+    wxString line = LabelValue(label, value, W);
+    AddTaken(lines_, line);
 }
 
 void CashReportBody::Centred(const wxString& text) { lines_.Add(CentreTo(text, W)); }

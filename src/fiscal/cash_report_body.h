@@ -7,6 +7,7 @@
 #include "segment_walk.h"
 
 #include "core/report_params.h"
+#include "core/short_text.h"
 
 #include <wx/arrstr.h>
 
@@ -42,6 +43,7 @@ private:
     bool Detailed() const { return state_.Detailed(); }
     bool Has(uint32_t flag) const { return (fm_.Flags() & flag) != 0; }
     void Line(const wxString& label, const wxString& value);
+    void Line(const wxString& label, const ShortText& value);
     void Centred(const wxString& text);
     void Separator();
     // The lines of one RAM-reset record, into out.

@@ -174,9 +174,9 @@ wxString PrinterReportBody::ExemptLetters(bool invoices) const {
     return letters;
 }
 
-wxString PrinterReportBody::Amount(const uint8_t* value12) { return BcdText(value12, 2, 12); }
-wxString PrinterReportBody::Amount6(const uint8_t* value6) { return BcdText(value6, 2, 6); }
-wxString PrinterReportBody::Count(long n) { return wxString(std::to_wstring(n)); }
+ShortText PrinterReportBody::Amount(const uint8_t* value12) { return BcdShortText(value12, 2, 12); }
+ShortText PrinterReportBody::Amount6(const uint8_t* value6) { return BcdShortText(value6, 2, 6); }
+ShortText PrinterReportBody::Count(long n) { return CountText(n); }
 wxString PrinterReportBody::Letter(int k) { return wxString(wxUniChar('A' + k)); }
 
 const wxString& PrinterReportBody::SlotLabel(const wxString& prefix, int k,

@@ -12,6 +12,7 @@
 
 #include "core/fm_datetime.h"
 #include "core/report_params.h"
+#include "core/short_text.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -70,9 +71,9 @@ protected:
     // by "FV" for invoices.
     wxString ExemptLetters(bool invoices) const;
 
-    static wxString Amount(const uint8_t* value12);
-    static wxString Amount6(const uint8_t* value6);
-    static wxString Count(long n);
+    static ShortText Amount(const uint8_t* value12);
+    static ShortText Amount6(const uint8_t* value6);
+    static ShortText Count(long n);
     static wxString DateTime(const FMDateTime& d);
     static wxString SaleTime(uint32_t seconds);
     static wxString Letter(int k);

@@ -133,13 +133,14 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
         section.AddCounts(counted);
     }
 
-    uint8_t net[6];
+    // Each slot is split once: the tax lines below print the taxes of this split.
+    uint8_t net[6], salesTax[kVatSlotCount][6], invoiceTax[kVatSlotCount][6];
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (!IsTaxed(rates[k])) continue;
-        VatSplit(nullptr, net, d.sales[k], rates[k]);
+        VatSplit(salesTax[k], net, d.sales[k], rates[k]);
         section.AddLabelValue(SlotLabel(PL("SPRZEDAŻ OPODATKOWANA PTU "), k, PL("")), Amount6(net), W);
         if (invoices) {
-            VatSplit(nullptr, net, d.invoiceSales[k], rates[k]);
+            VatSplit(invoiceTax[k], net, d.invoiceSales[k], rates[k]);
             section.AddLabelValue(SlotLabel(PL("SPRZEDAŻ OPODATKOWANA PTU "), k, PL("FV")),
                                   Amount6(net), W);
         }
@@ -154,14 +155,14 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
     uint8_t tax[12] = {}, gross[12] = {}, slotTax[6];
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (IsTaxed(rates[k])) {
-            VatOf(slotTax, d.sales[k], rates[k]);
+            std::memcpy(slotTax, salesTax[k], 6);
             section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL("")), Amount6(slotTax), W);
             bcd_add_short(tax, slotTax);
         }
         bcd_add(gross, d.sales[k], 12);
         if (invoices) {
             if (IsTaxed(rates[k])) {
-                VatOf(slotTax, d.invoiceSales[k], rates[k]);
+                std::memcpy(slotTax, invoiceTax[k], 6);
                 section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL("FV")), Amount6(slotTax), W);
                 bcd_add_short(tax, slotTax);
             }
