@@ -7,11 +7,11 @@ const wxString kMarkerText = wxString::FromAscii("$!!$437$!!$");
 namespace {
 wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
 
-// Markers are only ever put at the start of a line; looking for one
-// anywhere else took a tenth of a long report's time.
+// A marker line is kMarkerText with at most one letter after it. Looking for
+// the text anywhere in every line took a tenth of a long report's time.
 bool IsMarker(const wxString& line) {
     const size_t n = kMarkerText.length();
-    return line.length() >= n && line[0] == kMarkerText[0] &&
+    return (line.length() == n || line.length() == n + 1) &&
            std::wmemcmp(line.wx_str(), kMarkerText.wx_str(), n) == 0;
 }
 

@@ -9,6 +9,7 @@
 constexpr int ReportLineWidth = 40;
 
 // Present only while a report is built; removed before the report is handed over.
+// A marker line is this text, or this text and one letter.
 extern const wxString kMarkerText;
 
 // Label at the left and value ending in the last column; label, one space and

@@ -95,8 +95,8 @@ TEST(ReportLines, MarkersCountAndRemoval) {
     lines.Add(W("b"));
     lines.Add(SeparatorLine());
     lines.Add(W("c"));
-    // Only a line that starts with the marker is one: a device text that
-    // happens to hold it elsewhere is report text and stays.
+    // Only the marker, alone or with one letter, is one: a device text that
+    // happens to hold it is report text and stays.
     lines.Add(W("d ") + kMarkerText);
     EXPECT_EQ(3, CountItemsSinceMarker(lines, false));
     EXPECT_EQ(4, CountItemsSinceMarker(lines, true));
