@@ -23,18 +23,33 @@ bool HoldsSeparator(const wxString& line, const wxString& separator) {
 }  // namespace
 
 namespace {
-wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
+// A line composed on the stack, so that it is copied once, into its place.
+struct LineBuffer {
+    wchar_t text[128];
+    size_t length = 0;
+};
+
+size_t Gap(const wxString& label, size_t valueLength, int width) {
     const int used = static_cast<int>(label.length() + valueLength);
-    const size_t gap = used < width ? static_cast<size_t>(width - used) : 1;
-    const size_t total = label.length() + gap + valueLength;
-    // Composed on the stack and copied once: a report makes one line per value.
-    wchar_t buffer[128];
-    if (total <= sizeof buffer / sizeof buffer[0]) {
-        std::wmemcpy(buffer, label.wx_str(), label.length());
-        std::wmemset(buffer + label.length(), L' ', gap);
-        std::wmemcpy(buffer + label.length() + gap, value, valueLength);
-        return wxString(buffer, total);
-    }
+    return used < width ? static_cast<size_t>(width - used) : 1;
+}
+
+// False when the line is longer than the buffer.
+bool Compose(LineBuffer& out, const wxString& label, const wchar_t* value, size_t valueLength,
+             int width) {
+    const size_t gap = Gap(label, valueLength, width);
+    out.length = label.length() + gap + valueLength;
+    if (out.length > sizeof out.text / sizeof out.text[0]) return false;
+    std::wmemcpy(out.text, label.wx_str(), label.length());
+    std::wmemset(out.text + label.length(), L' ', gap);
+    std::wmemcpy(out.text + label.length() + gap, value, valueLength);
+    return true;
+}
+
+wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, value, valueLength, width)) return wxString(buffer.text, buffer.length);
+    const size_t gap = Gap(label, valueLength, width);
     wxString line;
     line.reserve(label.length() + gap + valueLength);
     line += label;
@@ -117,6 +132,14 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxStr
 
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, value.text, value.length, ReportLineWidth) &&
+        static_cast<int>(buffer.length) <= maxWidth) {
+        // Built in the array's own slot: no line to copy or hand over.
+        lines.Add(wxString());
+        lines.Last().assign(buffer.text, buffer.length);
+        return;
+    }
     AddLines(lines, label, value, maxWidth);
 }
 

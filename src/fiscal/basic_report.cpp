@@ -11,6 +11,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -22,8 +23,7 @@ void BasicReport::Line(const wxString& label, const wxString& value) {
     AddTaken(*lines_, line);
 }
 void BasicReport::Line(const wxString& label, const ShortText& value) {
-    wxString line = LabelValue(label, value, W);
-    AddTaken(*lines_, line);
+    AddLabelValueLines(*lines_, label, value, INT_MAX);
 }
 void BasicReport::Separator() { AddSeparator(*lines_, true); }
 void BasicReport::Centred(const wxString& text) { lines_->Add(CentreLine(text)); }

@@ -12,6 +12,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,8 +42,7 @@ void CashReportBody::Line(const wxString& label, const wxString& value) {
 }
 
 void CashReportBody::Line(const wxString& label, const ShortText& value) {
-    wxString line = LabelValue(label, value, W);
-    AddTaken(lines_, line);
+    AddLabelValueLines(lines_, label, value, INT_MAX);
 }
 
 void CashReportBody::Centred(const wxString& text) { lines_.Add(CentreTo(text, W)); }
