@@ -68,8 +68,9 @@ void BaseDevice::SetCancelHook(std::function<void()> hook) {
 }
 
 void BaseDevice::StartWorker() {
+    // The cancel flag is left as it is: a reader reads once, and a cancel
+    // that came before the worker got here must still stop it.
     progress.store(0);
-    cancelRequested.store(0);
 }
 
 bool BaseDevice::CancelSeen() {

@@ -119,7 +119,7 @@ protected:
     // On the calling thread once the worker has ended.
     virtual void AfterRead(ReadMonitor& monitor);
 
-    // The start of every worker: progress and cancel back to 0.
+    // The start of every worker: progress back to 0.
     void StartWorker();
     // The end of every MakeReport: an interpreter's message becomes the error
     // text (-9, lines untouched); otherwise the report replaces lines.

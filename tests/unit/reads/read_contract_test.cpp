@@ -24,11 +24,15 @@ public:
 
     int steps = 100;
     int failAt = -1;  // step that ends the read with an error
+    bool startAfterCancel = false;
     wxString unique;
     wxString connectionSeen;
 
 protected:
     void Entry() override {
+        // A worker slow to start: the user's cancel arrives first.
+        while (startAfterCancel && !CancelPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         StartWorker();
         connectionSeen = readDescriptor.connectionParams;
         for (int i = 1; i <= steps; ++i) {
@@ -88,6 +92,16 @@ TEST(ReadDevice, CancelStopsTheWorkerAndKeepsWhatWasRead) {
     EXPECT_GE(reader.GetProgress(), 10);
     EXPECT_LT(reader.GetProgress(), 100000);
     EXPECT_FALSE(reader.GetUniqueNumber().empty());
+}
+
+TEST(ReadDevice, ACancelBeforeTheWorkerStartsIsKept) {
+    CountingReader reader;
+    reader.steps = 100000;
+    reader.startAfterCancel = true;
+    ScriptedMonitor monitor;
+    monitor.cancelAtProgress = 0;
+    EXPECT_EQ(reader.ReadDevice(monitor, DeviceDescriptor()), READER_CANCELLED);
+    EXPECT_EQ(reader.GetProgress(), 0);
 }
 
 TEST(ReadDevice, WorkerErrorIsTheResultAndAReaderReadsOnce) {
