@@ -87,6 +87,12 @@ bool BaseDevice::Identified(const wxString& unique) {
     return false;
 }
 
+wxString ReadFailureText(const wxString& errorText) {
+    wxString text = TR("Błąd odczytu danych fiskalnych.\n") + errorText + L".";
+    if (text.EndsWith(L"..")) text.RemoveLast();
+    return text;
+}
+
 wxString ResumeQuestion(int percent) {
     return wxString::Format(TR("Znaleziono przerwany odczyt tego urządzenia (%d %%). Kontynuować odczyt?"),
                             percent);

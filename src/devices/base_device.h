@@ -31,6 +31,10 @@ enum ReaderResult : int {
     READER_REPORT_FAILED = -9,
 };
 
+// What the window and the CLI say when a read fails: the reader's error text
+// below a common first line, ending in one full stop.
+wxString ReadFailureText(const wxString& errorText);
+
 // What a worker's helpers may do to the reader they work for.
 class WorkerContext {
 public:

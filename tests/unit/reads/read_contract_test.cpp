@@ -120,3 +120,10 @@ TEST(ReadDevice, AWorkerDoneBeforeTheFirstPollStillEndsTheRead) {
     EXPECT_EQ(reader.ReadDevice(monitor, DeviceDescriptor()), 0);
     EXPECT_FALSE(monitor.runningAtEnd);
 }
+
+TEST(ReadDevice, FailureTextEndsInOneFullStop) {
+    const wxString head = wxString::FromUTF8("Błąd odczytu danych fiskalnych.\n");
+    EXPECT_EQ(ReadFailureText(L"timeout"), head + L"timeout.");
+    EXPECT_EQ(ReadFailureText(L"Przerwano."), head + L"Przerwano.");
+    EXPECT_EQ(ReadFailureText(wxString()), head + L".");
+}
