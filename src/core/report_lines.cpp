@@ -48,7 +48,8 @@ bool Compose(LineBuffer& out, const wxString& label, const wchar_t* value, size_
 
 wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
     LineBuffer buffer;
-    if (Compose(buffer, label, value, valueLength, width)) return wxString(buffer.text, buffer.length);
+    if (Compose(buffer, label, value, valueLength, width))
+        return wxString(buffer.text, buffer.length);
     const size_t gap = Gap(label, valueLength, width);
     wxString line;
     line.reserve(label.length() + gap + valueLength);

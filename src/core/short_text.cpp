@@ -15,8 +15,8 @@ ShortText BcdShortText(const uint8_t* value, int decimals, int len) {
 ShortText CountText(long long n) {
     wchar_t digits[24];
     size_t d = 0;
-    unsigned long long u = n < 0 ? 0ull - static_cast<unsigned long long>(n)
-                                 : static_cast<unsigned long long>(n);
+    unsigned long long u =
+        n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     do {
         digits[d++] = static_cast<wchar_t>(L'0' + u % 10);
         u /= 10;

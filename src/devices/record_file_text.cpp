@@ -17,15 +17,26 @@ void AppendValue(std::string& out, const wxString& value) {
     if (quote) escaped += L'"';
     for (const wxUniChar c : value) {
         switch (c.GetValue()) {
-            case L'\n': escaped += L"\\n"; break;
-            case L'\r': escaped += L"\\r"; break;
-            case L'\t': escaped += L"\\t"; break;
-            case L'\\': escaped += L"\\\\"; break;
-            case L'"':
-                if (quote) escaped += L"\\\"";
-                else escaped += c;
+            case L'\n':
+                escaped += L"\\n";
                 break;
-            default: escaped += c;
+            case L'\r':
+                escaped += L"\\r";
+                break;
+            case L'\t':
+                escaped += L"\\t";
+                break;
+            case L'\\':
+                escaped += L"\\\\";
+                break;
+            case L'"':
+                if (quote)
+                    escaped += L"\\\"";
+                else
+                    escaped += c;
+                break;
+            default:
+                escaped += c;
         }
     }
     if (quote) escaped += L'"';
@@ -33,7 +44,9 @@ void AppendValue(std::string& out, const wxString& value) {
     out.append(utf8.data(), utf8.length());
 }
 
-void AppendNumber(std::string& out, long long n) { out += std::to_string(n); }
+void AppendNumber(std::string& out, long long n) {
+    out += std::to_string(n);
+}
 
 void AppendLine(std::string& out, const char* key, const wxString& value) {
     out += key;
@@ -171,15 +184,24 @@ bool Text(Lines& in, std::string_view key, wxString& out) {
         }
         if (++i == v.size()) return false;
         switch (v[i]) {
-            case 'n': plain += '\n'; break;
-            case 'r': plain += '\r'; break;
-            case 't': plain += '\t'; break;
-            case '\\': plain += '\\'; break;
+            case 'n':
+                plain += '\n';
+                break;
+            case 'r':
+                plain += '\r';
+                break;
+            case 't':
+                plain += '\t';
+                break;
+            case '\\':
+                plain += '\\';
+                break;
             case '"':
                 if (!quoted) return false;
                 plain += '"';
                 break;
-            default: return false;
+            default:
+                return false;
         }
     }
     out = wxString::FromUTF8(plain.data(), plain.size());

@@ -2,12 +2,12 @@
 // The text of a record file, written and read directly: an INI text in the
 // bytes wxFileConfig writes for the same entries. wxFileConfig took most of a
 // second for a full memory either way.
-#include "fiscal/fiscal_record.h"
-
 #include <wx/string.h>
 
 #include <cstddef>
 #include <string>
+
+#include "fiscal/fiscal_record.h"
 
 // The file's content: UTF-8, lines ending in CR LF.
 std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,

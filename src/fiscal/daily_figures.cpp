@@ -125,11 +125,12 @@ wxString CollectSegments(const Memory& memory, ReportParams& params, bool exempt
                          uint32_t totalsFlags, DailyExport& out, const SegmentSelect& select) {
     ReportParams state;
     wxString message;
-    const bool found = ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
-        SegmentCollector<Record> collector(out, segment, totalsFlags);
-        WalkSegment(memory, segment, collector.Rates(), collector);
-        collector.Finish();
-    });
+    const bool found =
+        ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
+            SegmentCollector<Record> collector(out, segment, totalsFlags);
+            WalkSegment(memory, segment, collector.Rates(), collector);
+            collector.Finish();
+        });
     if (!found) return PL("Brak danych w podanym okresie.");
     return message;
 }

@@ -37,10 +37,9 @@ void WalkSegment(const FM_Kapra& fm, ReportParams& state, RateSet& rateSet,
                  CashSegmentVisitor& visitor) {
     VatRateCode rates[kVatSlotCount];
     for (VatRateCode& r : rates) r = kVatUnused;
-    fm.DecodeVatRates(state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size()
-                          ? state.vatRecordIndex
-                          : 0,
-                      rates);
+    fm.DecodeVatRates(
+        state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size() ? state.vatRecordIndex : 0,
+        rates);
     rateSet.Update(rates);
     visitor.OnRates(nullptr, rates, rateSet);
     CashRecordRef r;

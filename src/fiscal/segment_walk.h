@@ -3,13 +3,12 @@
 // tells a visitor every rate change, RAM reset, currency change and daily
 // report it meets, with the rates in force. The report bodies and the daily
 // figures are all visitors of it, so what they add up agrees by construction.
+#include "core/report_params.h"
+#include "core/vat.h"
 #include "daily_report_record.h"
 #include "fm_kapra.h"
 #include "printer_index.h"
 #include "rate_set.h"
-
-#include "core/report_params.h"
-#include "core/vat.h"
 
 // Record is the memory's own handle of a record: FMIndexEntry or CashRecordRef.
 template <typename Record>

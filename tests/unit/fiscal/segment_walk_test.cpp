@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,10 @@ const std::vector<std::string> kExpected = {
 TEST(SegmentWalk, CashRegisterMeetsEveryKindInOrderWithTheRatesInForce) {
     RecordListBuilder b;
     b.At(2020, 1, 1).Fiscalisation(L"NIP").VatRates({0x2300, 0x0800});  // 0, 1
-    b.DailyA("100").RamReset();                                          // 2, 3
-    b.Raw(CASH_VAT_RATES, {RecordListBuilder::Long(9)});                 // 4: short, keeps rates
-    b.VatRates({0x2200, 0x0800}).DailyA("200");                          // 5, 6
-    b.Currency(L"EUR").DailyA("300");                                    // 7, 8
+    b.DailyA("100").RamReset();                                         // 2, 3
+    b.Raw(CASH_VAT_RATES, {RecordListBuilder::Long(9)});                // 4: short, keeps rates
+    b.VatRates({0x2200, 0x0800}).DailyA("200");                         // 5, 6
+    b.Currency(L"EUR").DailyA("300");                                   // 7, 8
     const FiscalRecordList records = b.Build();
     const FM_Kapra fm(records, 0, L"ABC 00000001");
     ReportParams state;
@@ -74,13 +75,14 @@ TEST(SegmentWalk, CashRegisterMeetsEveryKindInOrderWithTheRatesInForce) {
 TEST(SegmentWalk, PrinterStopsAtTheLastRecordAndAtACurrencyChange) {
     FmImageBuilder b;
     b.Fiscalisation(FmSeconds(2020, 1, 1, 8), "5260250274");
-    const int rates = b.VatRatesRecord(FmSeconds(2020, 1, 1, 9), {0x2300, 0x0800, kVatUnused, kVatUnused,
-                                                                  kVatUnused, kVatUnused, kVatUnused});
+    const int rates = b.VatRatesRecord(
+        FmSeconds(2020, 1, 1, 9),
+        {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused, kVatUnused, kVatUnused});
     DailyReportRecord d;
     const int first = b.Daily(FmSeconds(2020, 1, 2), 1, d);
     b.RamReset(FmSeconds(2020, 1, 3, 8), 1, 0, 0);
-    b.VatRatesRecord(FmSeconds(2020, 1, 3, 9), {0x2200, 0x0800, kVatUnused, kVatUnused, kVatUnused,
-                                                kVatUnused, kVatUnused});
+    b.VatRatesRecord(FmSeconds(2020, 1, 3, 9),
+                     {0x2200, 0x0800, kVatUnused, kVatUnused, kVatUnused, kVatUnused, kVatUnused});
     const int second = b.Daily(FmSeconds(2020, 1, 3), 2, d);
     b.Currency(FmSeconds(2020, 1, 4, 8), "eur");
     const int third = b.Daily(FmSeconds(2020, 1, 4), 3, d);
@@ -98,6 +100,5 @@ TEST(SegmentWalk, PrinterStopsAtTheLastRecordAndAtACurrencyChange) {
     state.lastRecordIndex = second;
     Recorder<FMIndexEntry> upToSecond;
     WalkSegment(index, state, set, upToSecond);
-    EXPECT_EQ(upToSecond.events,
-              std::vector<std::string>(kExpected.begin(), kExpected.end() - 1));
+    EXPECT_EQ(upToSecond.events, std::vector<std::string>(kExpected.begin(), kExpected.end() - 1));
 }

@@ -53,12 +53,25 @@ std::string WrittenByWxFileConfig(const wxString& unique, const FiscalRecordList
 // Texts that exercise every escape and quoting rule, and characters that
 // look special in an INI file but are not.
 FiscalRecordList TrickyTexts() {
-    std::vector<wxString> texts = {
-        wxString::FromUTF8("Zażółć gęślą jaźń ŁÓDŹ €"),
-        L" leading space", L"\tleading tab", L"\"quoted\"", L"\"", L"a \"b\" c",
-        L"trailing  ", L"back\\slash\\", L"\\n not a break", L"line\nbreak\r\nand\ttab",
-        L"$HOME %PATH% ${X}", L";comment", L"#hash", L"[group]", L"key=value", L"=",
-        L"  \"both\"  ", L"\\\"", L"ends with quote\""};
+    std::vector<wxString> texts = {wxString::FromUTF8("Zażółć gęślą jaźń ŁÓDŹ €"),
+                                   L" leading space",
+                                   L"\tleading tab",
+                                   L"\"quoted\"",
+                                   L"\"",
+                                   L"a \"b\" c",
+                                   L"trailing  ",
+                                   L"back\\slash\\",
+                                   L"\\n not a break",
+                                   L"line\nbreak\r\nand\ttab",
+                                   L"$HOME %PATH% ${X}",
+                                   L";comment",
+                                   L"#hash",
+                                   L"[group]",
+                                   L"key=value",
+                                   L"=",
+                                   L"  \"both\"  ",
+                                   L"\\\"",
+                                   L"ends with quote\""};
     std::wstring ascii;
     for (wchar_t c = 1; c < 128; ++c) ascii += c;
     texts.push_back(wxString(ascii));
@@ -131,18 +144,19 @@ TEST(RecordFileFormat, OtherFormsAreLeftToWxFileConfig) {
     EXPECT_TRUE(ReadWrittenRecordText(lf.data(), lf.size(), records, unique));
 
     const std::string other[] = {
-        head + record + "SVALUE= v\r\n",           // space after '='
-        head + record + "SVALUE=a\\xb\r\n",        // an escape wxFileConfig never writes
-        head + record + "SVALUE=\"open\r\n",        // a quote left open
-        head + record + "SVALUE=a\\\"b\r\n",      // an escaped quote outside quotes
-        head + record + "SVALUE=a\rb\r\n",         // a bare CR ends a line
-        head + record + "svalue=v\r\n",             // names in other case
+        head + record + "SVALUE= v\r\n",             // space after '='
+        head + record + "SVALUE=a\\xb\r\n",          // an escape wxFileConfig never writes
+        head + record + "SVALUE=\"open\r\n",         // a quote left open
+        head + record + "SVALUE=a\\\"b\r\n",         // an escaped quote outside quotes
+        head + record + "SVALUE=a\rb\r\n",           // a bare CR ends a line
+        head + record + "svalue=v\r\n",              // names in other case
         head + record + "SVALUE=v\r\nSVALUE=w\r\n",  // an entry twice
-        head + record + "SVALUE=v\r\n; note\r\n",   // a comment
+        head + record + "SVALUE=v\r\n; note\r\n",    // a comment
         "[INFO]\r\nUNIQ = X\r\nCOUNT=1\r\nCLASS=K\r\n[RECORD]\r\n" + record + "SVALUE=v\r\n",
         head + "[RECORD/0]\r\nMEMIDX=0\r\nTYPE=01\r\nDATE_ENCODED=0\r\nDATE=d\r\nFIELDS=0\r\n",
-        head + "[RECORD/0]\r\nMEMIDX=0\r\nTYPE=1\r\nDATE_ENCODED=0\r\nDATE=d\r\nFIELDS=2\r\n"
-               "[RECORD/0/FIELD]\r\n[RECORD/0/FIELD/0]\r\nTYPE=83\r\nIVALUE=0\r\nSVALUE=v\r\n",
+        head +
+            "[RECORD/0]\r\nMEMIDX=0\r\nTYPE=1\r\nDATE_ENCODED=0\r\nDATE=d\r\nFIELDS=2\r\n"
+            "[RECORD/0/FIELD]\r\n[RECORD/0/FIELD/0]\r\nTYPE=83\r\nIVALUE=0\r\nSVALUE=v\r\n",
     };
     // Not UTF-8, or with a byte-order mark: wxFileConfig reads such a file
     // with the fallback code page.
