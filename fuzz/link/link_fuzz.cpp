@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "devices/kelvor_values.h"
-#include "devices/read_limits.h"
+#include "devices/device_answers.h"
 #include "frame.h"
 #include "kelvor.h"
 
