@@ -8,7 +8,6 @@
 #include "devices/report_request.h"
 #include "output/report_file.h"
 
-#include <wx/datetime.h>
 #include <wx/filename.h>
 
 #include <memory>
@@ -16,14 +15,6 @@
 namespace {
 
 std::string Utf8(const wxString& s) { return s.utf8_string(); }
-
-bool ParseDay(const wxString& text, FMDateTime& out) {
-    wxDateTime day;
-    wxString::const_iterator end;
-    if (!day.ParseFormat(text, L"%Y-%m-%d", &end) || end != text.end()) return false;
-    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
-    return true;
-}
 
 class Failure {
 public:
@@ -85,16 +76,14 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     ReportRequestForm form;
     form.detailed = o.detailed;
     form.extendedHeader = o.extendedHeader ? 1 : 0;
-    if (o.byNumbers) {
+    if (o.range == CliOptions::Range::Numbers) {
         form.kind = ReportRequestForm::kByNumbers;
         form.numberFromText = o.numberFrom;
         form.numberToText = o.numberTo;
-    } else if (o.byDates) {
+    } else if (o.range == CliOptions::Range::Dates) {
         form.kind = ReportRequestForm::kByDates;
-        if (!ParseDay(o.dateFrom, form.dateFrom) || !ParseDay(o.dateTo, form.dateTo)) {
-            err << "--dates: expected YYYY-MM-DD..YYYY-MM-DD\n";
-            return 2;
-        }
+        form.dateFrom = o.dateFrom;
+        form.dateTo = o.dateTo;
     } else {
         // As in the window: only a memory in the read-only state has one.
         if (!reader->HasSettlementReport())

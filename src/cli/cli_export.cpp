@@ -10,9 +10,8 @@ int RunCliExport(const CliOptions& o, BaseDevice& reader, ReportParams& params, 
         err << (TR("Błąd wykonania raportu: ") + reader.GetErrorText()).utf8_string() << "\n";
         return 1;
     }
-    const ExportFormat format =
-        o.format == wxString::FromAscii("csv") ? ExportFormat::Csv : ExportFormat::Json;
-    const std::string bytes = DailyExportBytes(data, format, reader.GetUniqueNumber(),
+    // The command line has a format for every export.
+    const std::string bytes = DailyExportBytes(data, *o.format, reader.GetUniqueNumber(),
                                                reader.CatalogDescriptor().devName);
     if (o.outFile.empty()) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <wx/datetime.h>
+
 #include <cstdlib>
 
 namespace {
@@ -74,6 +76,156 @@ const char* CliUsage() {
 
 namespace {
 wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+bool ParseDay(const std::string& text, FMDateTime& out) {
+    wxDateTime day;
+    const wxString wide = U(text);
+    wxString::const_iterator end;
+    if (!day.ParseFormat(wide, L"%Y-%m-%d", &end) || end != wide.end()) return false;
+    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
+    return true;
+}
+
+// The options of one command read one at a time: each reader takes args[i]
+// (and its value) when it knows it, sets problem when it is wrong.
+struct OptionCursor {
+    const std::vector<std::string>& args;
+    size_t i;
+    std::string problem;
+    bool rangesDiffer = false;  // two kinds of range given
+
+    const std::string& Name() const { return args[i]; }
+    bool Value(std::string& v) {
+        if (i + 1 >= args.size()) return false;
+        v = args[++i];
+        return true;
+    }
+    bool Fail(const std::string& text) {
+        problem = text;
+        return true;
+    }
+};
+
+// --class, --device, --flags: every command but devices.
+bool TakeDeviceOption(OptionCursor& c, CliOptions& out) {
+    std::string v;
+    if (c.Name() == "--class") {
+        if (!c.Value(v)) return c.Fail("--class needs a class name");
+        out.className = U(v);
+    } else if (c.Name() == "--device") {
+        if (!c.Value(v)) return c.Fail("--device needs a device name");
+        out.deviceName = U(v);
+    } else if (c.Name() == "--flags") {
+        if (!c.Value(v)) return c.Fail("--flags needs a value");
+        char* end = nullptr;
+        const unsigned long f = std::strtoul(v.c_str(), &end, 0);
+        if (v.empty() || *end || f > 0xFFFFFFFFul) return c.Fail("--flags: not a 32-bit number: " + v);
+        out.flags = static_cast<uint32_t>(f);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// report and export: the range and the output.
+bool TakeRangeOption(OptionCursor& c, CliOptions& out) {
+    const bool report = out.command == CliOptions::Command::Report;
+    const bool exporting = out.command == CliOptions::Command::Export;
+    if (!report && !exporting) return false;
+    const std::string& a = c.Name();
+    std::string v;
+    auto setRange = [&](CliOptions::Range range) {
+        // Two kinds are reported once all options are read.
+        if (out.range != CliOptions::Range::None && out.range != range) c.rangesDiffer = true;
+        out.range = range;
+    };
+    if (a == "--numbers") {
+        if (!c.Value(v)) return c.Fail("--numbers needs FROM-TO");
+        const size_t dash = v.find('-', 1);
+        if (dash == std::string::npos) return c.Fail("--numbers: expected FROM-TO, got " + v);
+        setRange(CliOptions::Range::Numbers);
+        out.numberFrom = U(v.substr(0, dash));
+        out.numberTo = U(v.substr(dash + 1));
+    } else if (a == "--dates") {
+        if (!c.Value(v)) return c.Fail("--dates needs FROM..TO");
+        const size_t dots = v.find("..");
+        if (dots == std::string::npos || !ParseDay(v.substr(0, dots), out.dateFrom) ||
+            !ParseDay(v.substr(dots + 2), out.dateTo))
+            return c.Fail("--dates: expected YYYY-MM-DD..YYYY-MM-DD, got " + v);
+        setRange(CliOptions::Range::Dates);
+    } else if (report && a == "--settlement") {
+        setRange(CliOptions::Range::Settlement);
+    } else if (report && a == "--detailed") {
+        out.detailed = true;
+    } else if (report && a == "--extended-header") {
+        out.extendedHeader = true;
+    } else if (a == "--out") {
+        if (!c.Value(v)) return c.Fail("--out needs a file name");
+        out.outFile = U(v);
+    } else if (exporting && a == "--format") {
+        if (!c.Value(v) || (v != "csv" && v != "json")) return c.Fail("--format needs csv or json");
+        out.format = v == "csv" ? ExportFormat::Csv : ExportFormat::Json;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// read: the connection and what to do with the data.
+bool TakeReadOption(OptionCursor& c, CliOptions& out) {
+    if (out.command != CliOptions::Command::Read) return false;
+    const std::string& a = c.Name();
+    std::string v;
+    if (a == "--tcp") {
+        if (!c.Value(v) || v.find(':') == std::string::npos) return c.Fail("--tcp needs HOST:PORT");
+        out.tcpAddress = U(v);
+    } else if (a == "--serial") {
+        if (!c.Value(v) || v.empty()) return c.Fail("--serial needs the serial parameters");
+        out.serialParams = U(v);
+    } else if (a == "--overwrite") {
+        out.overwrite = true;
+    } else if (a == "--accept-damaged") {
+        out.acceptDamaged = true;
+    } else if (a == "--fresh") {
+        out.fresh = true;
+    } else if (a == "--out-dir") {
+        if (!c.Value(v)) return c.Fail("--out-dir needs a folder");
+        out.outDir = U(v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string ParseDevicesOptions(const std::vector<std::string>& args, CliOptions& out) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--json") return "unknown option: " + args[i];
+        out.json = true;
+    }
+    return std::string();
+}
+
+// What the options read say about their command as a whole.
+std::string CheckCommand(const CliOptions& out, bool rangesDiffer) {
+    if (out.className.empty() == out.deviceName.empty())
+        return "give exactly one of --class and --device";
+    if (out.command == CliOptions::Command::Read) {
+        if (!out.dataFile.empty()) return "read takes no data file";
+        if (out.tcpAddress.empty() == out.serialParams.empty())
+            return "give exactly one of --tcp and --serial";
+        return std::string();
+    }
+    if (out.dataFile.empty()) return "no data file given";
+    const bool oneRange = out.range != CliOptions::Range::None && !rangesDiffer;
+    if (out.command == CliOptions::Command::Report && !oneRange)
+        return "give exactly one of --numbers, --dates and --settlement";
+    if (out.command == CliOptions::Command::Export) {
+        if (!oneRange) return "give exactly one of --numbers and --dates";
+        if (!out.format) return "export needs --format csv|json";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out) {
@@ -93,98 +245,17 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.help = true;
             return std::string();
         }
-    if (out.command == CliOptions::Command::Devices) {
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--json") return "unknown option: " + args[i];
-            out.json = true;
+    if (out.command == CliOptions::Command::Devices) return ParseDevicesOptions(args, out);
+    OptionCursor c{args, 1, std::string(), false};
+    for (; c.i < args.size(); ++c.i) {
+        if (TakeDeviceOption(c, out) || TakeRangeOption(c, out) || TakeReadOption(c, out)) {
+            if (!c.problem.empty()) return c.problem;
+            continue;
         }
-        return std::string();
+        const std::string& a = c.Name();
+        if (!a.empty() && a[0] == '-') return "unknown option: " + a;
+        if (!out.dataFile.empty()) return "more than one data file given";
+        out.dataFile = U(a);
     }
-    const bool report = out.command == CliOptions::Command::Report;
-    const bool exporting = out.command == CliOptions::Command::Export;
-    const bool ranged = report || exporting;
-    const bool read = out.command == CliOptions::Command::Read;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--class") {
-            if (!value(v)) return "--class needs a class name";
-            out.className = U(v);
-        } else if (a == "--device") {
-            if (!value(v)) return "--device needs a device name";
-            out.deviceName = U(v);
-        } else if (a == "--flags") {
-            if (!value(v)) return "--flags needs a value";
-            char* end = nullptr;
-            const unsigned long f = std::strtoul(v.c_str(), &end, 0);
-            if (v.empty() || *end || f > 0xFFFFFFFFul) return "--flags: not a 32-bit number: " + v;
-            out.flags = static_cast<uint32_t>(f);
-        } else if (ranged && a == "--numbers") {
-            if (!value(v)) return "--numbers needs FROM-TO";
-            const size_t dash = v.find('-', 1);
-            if (dash == std::string::npos) return "--numbers: expected FROM-TO, got " + v;
-            out.byNumbers = true;
-            out.numberFrom = U(v.substr(0, dash));
-            out.numberTo = U(v.substr(dash + 1));
-        } else if (ranged && a == "--dates") {
-            if (!value(v)) return "--dates needs FROM..TO";
-            const size_t dots = v.find("..");
-            if (dots == std::string::npos) return "--dates: expected YYYY-MM-DD..YYYY-MM-DD, got " + v;
-            out.byDates = true;
-            out.dateFrom = U(v.substr(0, dots));
-            out.dateTo = U(v.substr(dots + 2));
-        } else if (report && a == "--settlement") {
-            out.settlement = true;
-        } else if (report && a == "--detailed") {
-            out.detailed = true;
-        } else if (report && a == "--extended-header") {
-            out.extendedHeader = true;
-        } else if (ranged && a == "--out") {
-            if (!value(v)) return "--out needs a file name";
-            out.outFile = U(v);
-        } else if (exporting && a == "--format") {
-            if (!value(v) || (v != "csv" && v != "json")) return "--format needs csv or json";
-            out.format = U(v);
-        } else if (read && a == "--tcp") {
-            if (!value(v) || v.find(':') == std::string::npos) return "--tcp needs HOST:PORT";
-            out.tcpAddress = U(v);
-        } else if (read && a == "--serial") {
-            if (!value(v) || v.empty()) return "--serial needs the serial parameters";
-            out.serialParams = U(v);
-        } else if (read && a == "--overwrite") {
-            out.overwrite = true;
-        } else if (read && a == "--accept-damaged") {
-            out.acceptDamaged = true;
-        } else if (read && a == "--fresh") {
-            out.fresh = true;
-        } else if (read && a == "--out-dir") {
-            if (!value(v)) return "--out-dir needs a folder";
-            out.outDir = U(v);
-        } else if (!a.empty() && a[0] == '-') {
-            return "unknown option: " + a;
-        } else if (out.dataFile.empty()) {
-            out.dataFile = U(a);
-        } else {
-            return "more than one data file given";
-        }
-    }
-    if (out.className.empty() == out.deviceName.empty())
-        return "give exactly one of --class and --device";
-    if (read) {
-        if (!out.dataFile.empty()) return "read takes no data file";
-        if (out.tcpAddress.empty() == out.serialParams.empty())
-            return "give exactly one of --tcp and --serial";
-        return std::string();
-    }
-    if (out.dataFile.empty()) return "no data file given";
-    if (report && out.byNumbers + out.byDates + out.settlement != 1)
-        return "give exactly one of --numbers, --dates and --settlement";
-    if (exporting && out.byNumbers + out.byDates != 1) return "give exactly one of --numbers and --dates";
-    if (exporting && out.format.empty()) return "export needs --format csv|json";
-    return std::string();
+    return CheckCommand(out, c.rangesDiffer);
 }

@@ -166,6 +166,13 @@ TEST_F(CliTest, RefusalsAndUsage) {
          "RS232."},
         {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
         {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
+        {"report --device 'ZENTO EJ 1.01' --numbers 1-2 --dates 2024-03-01..2024-03-02 " + Sample(),
+         2, "exactly one of --numbers"},
+        // A bad date is a usage error before the data file is looked at.
+        {"report --device 'ZENTO EJ 1.01' --dates 2024-02-30..2024-03-02 missing.fm", 2,
+         "--dates: expected YYYY-MM-DD..YYYY-MM-DD, got 2024-02-30..2024-03-02"},
+        {"export --device 'ZENTO EJ 1.01' --format csv --dates 2024-03-01..03-02 missing.fm", 2,
+         "--dates: expected"},
         {"devices --wide", 2, "unknown option: --wide"},
         {"frobnicate", 2, "unknown command"},
         {"export --device 'ZENTO EJ 1.01' --numbers 2-9 --format csv " + Sample(), 1,
