@@ -96,17 +96,7 @@ std::vector<Case> Cases() {
 
 void ExpectSameRecords(const FiscalRecordList& a, const FiscalRecordList& b, const char* name) {
     ASSERT_EQ(a.size(), b.size()) << name;
-    for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].MEMIDX, b[i].MEMIDX) << name << " " << i;
-        EXPECT_EQ(a[i].TYPE, b[i].TYPE) << name << " " << i;
-        EXPECT_EQ(a[i].DATE.seconds, b[i].DATE.seconds) << name << " " << i;
-        ASSERT_EQ(a[i].FIELDS.size(), b[i].FIELDS.size()) << name << " " << i;
-        for (size_t j = 0; j < a[i].FIELDS.size(); ++j) {
-            EXPECT_EQ(a[i].FIELDS[j].TYPE, b[i].FIELDS[j].TYPE) << name << " " << i << "/" << j;
-            EXPECT_EQ(a[i].FIELDS[j].IVALUE, b[i].FIELDS[j].IVALUE) << name << " " << i << "/" << j;
-            EXPECT_EQ(a[i].FIELDS[j].SVALUE, b[i].FIELDS[j].SVALUE) << name << " " << i << "/" << j;
-        }
-    }
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(SameRecord(a[i], b[i])) << name << " " << i;
 }
 
 }  // namespace
