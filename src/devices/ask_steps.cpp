@@ -1,6 +1,8 @@
 #include "ask_steps.h"
 
 #include "core/ui_text.h"
+#include "device_answers.h"
+#include "kelvor_values.h"
 
 wxString LostLinkOrChoiceText() {
     return TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.");
@@ -42,4 +44,28 @@ bool RunAskSteps(WorkerContext& worker, const KlvLink& link, int timeoutMs,
         }
     }
     return true;
+}
+
+AskStep KelvorHeaderStep(const KelvorEntries& api, const KlvLink& link, wxString& headerText) {
+    return {[&api, &link] { return api.KLV_CreateRequest(link.Device(), 18); },
+            [&api, &headerText](KLV_REQUEST r) {
+                TakeKelvorHeader(api, r, headerText);
+                return AskTaken::Done;
+            },
+            LostLinkOrChoiceText()};
+}
+
+AskStep KelvorModelStep(const KelvorEntries& api, const KlvLink& link, const DeviceDescriptor& d,
+                        WorkerContext& worker) {
+    return {[&api, &link] { return api.KLV_CreateRequest(link.Device(), 501); },
+            [&api, &d, &worker](KLV_REQUEST r) {
+                uint8_t model = 0;
+                const bool hasModel = api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
+                const wxString refusal =
+                    hasModel ? IdentityMismatch(d, ModelName(model)) : LostIdentityText();
+                if (refusal.empty()) return AskTaken::Done;
+                worker.Fail(READER_LINK_LOST, refusal);
+                return AskTaken::Stopped;
+            },
+            LostIdentityText()};
 }

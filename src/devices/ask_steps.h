@@ -37,3 +37,9 @@ struct AskStep {
 // or the attempts ran out (READER_LINK_LOST with the step's lostText).
 bool RunAskSteps(WorkerContext& worker, const KlvLink& link, int timeoutMs,
                  const std::vector<AskStep>& steps);
+
+// The steps libkelvor's readers share: the header into headerText, and the
+// model checked against the catalog entry (a refusal stops the read).
+AskStep KelvorHeaderStep(const KelvorEntries& api, const KlvLink& link, wxString& headerText);
+AskStep KelvorModelStep(const KelvorEntries& api, const KlvLink& link, const DeviceDescriptor& d,
+                        WorkerContext& worker);

@@ -139,33 +139,15 @@ void DevKapra::Entry() {
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     // Header, unique number, model: one request at a time, six attempts in all.
-    const auto request = [&](int code) {
-        return [&api, &link, code] { return api.KLV_CreateRequest(link.Device(), code); };
-    };
     const std::vector<AskStep> steps = {
-        {request(18),
-         [&](KLV_REQUEST r) {
-             TakeKelvorHeader(api, r, headerText);
-             return AskTaken::Done;
-         },
-         LostLinkOrChoiceText()},
-        {request(406),
+        KelvorHeaderStep(api, link, headerText),
+        {[&] { return api.KLV_CreateRequest(link.Device(), 406); },
          [&](KLV_REQUEST r) {
              PopKelvorText(api, r, KLV_VALUE_STRING, uniqueNumber);
              return Identified(uniqueNumber) ? AskTaken::Done : AskTaken::Stopped;
          },
          LostLinkText()},
-        {request(501),
-         [&](KLV_REQUEST r) {
-             uint8_t model = 0;
-             const bool hasModel = api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
-             const wxString refusal =
-                 hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : LostIdentityText();
-             if (refusal.empty()) return AskTaken::Done;
-             Fail(READER_LINK_LOST, refusal);
-             return AskTaken::Stopped;
-         },
-         LostIdentityText()},
+        KelvorModelStep(api, link, readDescriptor, *this),
     };
     if (!RunAskSteps(*this, link, limits.timeoutMs, steps)) return;
 

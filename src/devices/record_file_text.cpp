@@ -16,27 +16,17 @@ void AppendValue(std::string& out, const wxString& value) {
     escaped.reserve(value.length() + 2);
     if (quote) escaped += L'"';
     for (const wxUniChar c : value) {
-        switch (c.GetValue()) {
-            case L'\n':
-                escaped += L"\\n";
-                break;
-            case L'\r':
-                escaped += L"\\r";
-                break;
-            case L'\t':
-                escaped += L"\\t";
-                break;
-            case L'\\':
-                escaped += L"\\\\";
-                break;
-            case L'"':
-                if (quote)
-                    escaped += L"\\\"";
-                else
-                    escaped += c;
-                break;
-            default:
-                escaped += c;
+        const char escape = c == L'\n'             ? 'n'
+                            : c == L'\r'           ? 'r'
+                            : c == L'\t'           ? 't'
+                            : c == L'\\'           ? '\\'
+                            : (c == L'"' && quote) ? '"'
+                                                   : 0;
+        if (escape) {
+            escaped += L'\\';
+            escaped += wxUniChar(escape);
+        } else {
+            escaped += c;
         }
     }
     if (quote) escaped += L'"';

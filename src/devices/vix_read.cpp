@@ -60,28 +60,8 @@ void DevVixEJ::Entry() {
     const LinkLimits limits = LimitsForConnection(readDescriptor);
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
-    const auto request = [&](int code) {
-        return [&api, &link, code] { return api.KLV_CreateRequest(link.Device(), code); };
-    };
-    const std::vector<AskStep> steps = {
-        {request(18),
-         [&](KLV_REQUEST r) {
-             TakeKelvorHeader(api, r, headerText);
-             return AskTaken::Done;
-         },
-         LostLinkOrChoiceText()},
-        {request(501),
-         [&](KLV_REQUEST r) {
-             uint8_t model = 0;
-             const bool hasModel = api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
-             const wxString refusal =
-                 hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : LostIdentityText();
-             if (refusal.empty()) return AskTaken::Done;
-             Fail(READER_LINK_LOST, refusal);
-             return AskTaken::Stopped;
-         },
-         LostIdentityText()},
-    };
+    const std::vector<AskStep> steps = {KelvorHeaderStep(api, link, headerText),
+                                        KelvorModelStep(api, link, readDescriptor, *this)};
     if (!RunAskSteps(*this, link, limits.timeoutMs, steps)) return;
 
     VixBlocks blocks(api, held);
