@@ -10,12 +10,13 @@
 #include <vector>
 
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/kelvorro-output-XXXXXX";
+    char tmpl[] = "/tmp/kelvorro-test-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
     dir_ = tmpl;
 }
 
 TempDir::~TempDir() {
+    // Tests make read-only files and folders: writable again, then removed.
     const std::string cmd = "chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'";
     (void)system(cmd.c_str());
 }
