@@ -14,7 +14,6 @@
 
 #include <climits>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
