@@ -7,7 +7,6 @@
 #include "core/device_line.h"
 #include "core/ui_text.h"
 
-
 PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& state)
     : index_(index),
       fm_(index.fm),
