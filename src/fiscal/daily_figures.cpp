@@ -128,6 +128,8 @@ wxString CollectSegments(const Memory& memory, ReportParams& params, bool exempt
     const bool found =
         ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
             SegmentCollector<Record> collector(out, segment, totalsFlags);
+            // The figures need no running totals: the walk need not feed them.
+            segment.accumulator = nullptr;
             WalkSegment(memory, segment, collector.Rates(), collector);
             collector.Finish();
         });
