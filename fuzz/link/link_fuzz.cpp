@@ -17,7 +17,7 @@
 
 #include "crc32.h"
 #include "devices/kelvor_values.h"
-#include "devices/read_limits.h"
+#include "devices/device_answers.h"
 #include "frame.h"
 
 // One answer as the library hands it out: its values, popped in order. The

@@ -19,8 +19,8 @@ int CollectCliExport(BaseDevice& reader, ReportParams& params, DeviceExports& de
 
 int WriteCliExport(const CliOptions& o, const DeviceExports& devices, std::ostream& out,
                    std::ostream& err) {
-    const ExportFormat format =
-        o.format == wxString::FromAscii("csv") ? ExportFormat::Csv : ExportFormat::Json;
+    // The command line has a format for every export.
+    const ExportFormat format = *o.format;
     std::string bytes;
     if (o.byRate) {
         if (o.sum) {

@@ -1,8 +1,11 @@
 #include "cli_options.h"
 
 #include "cli_monthly_options.h"
+#include "cli_range.h"
 #include "cli_usage_errors.h"
 #include "core/ui_text.h"
+
+#include <wx/datetime.h>
 
 #include <cstdlib>
 
@@ -99,6 +102,164 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 std::string Text(const wxString& s) { return UsageText(s); }
 
+bool ParseDay(const std::string& text, FMDateTime& out) {
+    wxDateTime day;
+    const wxString wide = U(text);
+    wxString::const_iterator end;
+    if (!day.ParseFormat(wide, L"%Y-%m-%d", &end) || end != wide.end()) return false;
+    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
+    return true;
+}
+
+// The options of one command read one at a time: each reader takes args[i]
+// (and its value) when it knows it, sets problem when it is wrong.
+struct OptionCursor {
+    const std::vector<std::string>& args;
+    size_t i;
+    std::string problem;
+    bool rangesDiffer = false;  // two kinds of range given
+
+    const std::string& Name() const { return args[i]; }
+    bool Value(std::string& v) {
+        if (i + 1 >= args.size()) return false;
+        v = args[++i];
+        return true;
+    }
+    bool Fail(const std::string& text) {
+        problem = text;
+        return true;
+    }
+};
+
+// --class, --device, --flags: every command but devices.
+bool TakeDeviceOption(OptionCursor& c, CliOptions& out) {
+    std::string v;
+    if (c.Name() == "--class") {
+        if (!c.Value(v)) return c.Fail(Needs("--class", "NAME"));
+        out.className = U(v);
+    } else if (c.Name() == "--device") {
+        if (!c.Value(v)) return c.Fail(Needs("--device", "\"DEVICE NAME\""));
+        out.deviceName = U(v);
+    } else if (c.Name() == "--flags") {
+        if (!c.Value(v)) return c.Fail(Needs("--flags", "0xHEX"));
+        char* end = nullptr;
+        const unsigned long f = std::strtoul(v.c_str(), &end, 0);
+        if (v.empty() || *end || f > 0xFFFFFFFFul) return c.Fail(Expected("--flags", "0xHEX", v));
+        out.flags = static_cast<uint32_t>(f);
+    } else if (c.Name() == "--force" && out.command != CliOptions::Command::Read) {
+        out.force = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// report and export: the range, the output and the checks of the data file.
+bool TakeRangeOption(OptionCursor& c, CliOptions& out) {
+    const bool report = out.command == CliOptions::Command::Report;
+    const bool exporting = out.command == CliOptions::Command::Export;
+    if (!report && !exporting) return false;
+    const std::string& a = c.Name();
+    std::string v;
+    auto setRange = [&](CliOptions::Range range) {
+        // Two kinds are reported once all options are read.
+        if (out.range != CliOptions::Range::None && out.range != range) c.rangesDiffer = true;
+        out.range = range;
+    };
+    if (ParseMonthlyOption(c.args, c.i, exporting, out, c.problem)) {
+        if (c.problem.empty() && a == "--month") {
+            if (!ParseMonth(out.month, out.dateFrom, out.dateTo))
+                return c.Fail(Expected("--month", "YYYY-MM", out.month.utf8_string()));
+            setRange(CliOptions::Range::Month);
+        }
+    } else if (a == "--numbers") {
+        if (!c.Value(v)) return c.Fail(Needs("--numbers", "FROM-TO"));
+        const size_t dash = v.find('-', 1);
+        if (dash == std::string::npos) return c.Fail(Expected("--numbers", "FROM-TO", v));
+        setRange(CliOptions::Range::Numbers);
+        out.numberFrom = U(v.substr(0, dash));
+        out.numberTo = U(v.substr(dash + 1));
+    } else if (a == "--dates") {
+        if (!c.Value(v)) return c.Fail(Needs("--dates", "YYYY-MM-DD..YYYY-MM-DD"));
+        const size_t dots = v.find("..");
+        // An empty TO runs to the last daily report, known once the data are loaded.
+        if (dots == std::string::npos || !ParseDay(v.substr(0, dots), out.dateFrom) ||
+            (dots + 2 < v.size() && !ParseDay(v.substr(dots + 2), out.dateTo)))
+            return c.Fail(Expected("--dates", "YYYY-MM-DD..YYYY-MM-DD", v));
+        out.datesToLastReport = dots + 2 >= v.size();
+        setRange(CliOptions::Range::Dates);
+    } else if (report && a == "--settlement") {
+        setRange(CliOptions::Range::Settlement);
+    } else if (report && a == "--detailed") {
+        out.detailed = true;
+    } else if (report && a == "--extended-header") {
+        out.extendedHeader = true;
+    } else if (a == "--out") {
+        if (!c.Value(v)) return c.Fail(Needs("--out", "FILE"));
+        out.outFile = U(v);
+    } else if (exporting && a == "--format") {
+        if (!c.Value(v) || (v != "csv" && v != "json")) return c.Fail(Needs("--format", "csv|json"));
+        out.format = v == "csv" ? ExportFormat::Csv : ExportFormat::Json;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// read: the connection and what to do with the data.
+bool TakeReadOption(OptionCursor& c, CliOptions& out) {
+    if (out.command != CliOptions::Command::Read) return false;
+    const std::string& a = c.Name();
+    std::string v;
+    if (a == "--tcp") {
+        if (!c.Value(v) || v.find(':') == std::string::npos) return c.Fail(Needs("--tcp", "HOST:PORT"));
+        out.tcpAddress = U(v);
+    } else if (a == "--serial") {
+        if (!c.Value(v) || v.empty()) return c.Fail(Needs("--serial", "\"COM1,115200,8,N,1,H,\""));
+        out.serialParams = U(v);
+    } else if (a == "--overwrite") {
+        out.overwrite = true;
+    } else if (a == "--accept-damaged") {
+        out.acceptDamaged = true;
+    } else if (a == "--fresh") {
+        out.fresh = true;
+    } else if (a == "--out-dir") {
+        if (!c.Value(v)) return c.Fail(Needs("--out-dir", "DIR"));
+        out.outDir = U(v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string ParseDevicesOptions(const std::vector<std::string>& args, CliOptions& out) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--json") return Text(TR("nieznana opcja: ")) + args[i];
+        out.json = true;
+    }
+    return std::string();
+}
+
+// What the options read say about their command as a whole.
+std::string CheckCommand(const CliOptions& out, bool rangesDiffer) {
+    if (out.className.empty() == out.deviceName.empty()) return ExactlyOne("--class, --device");
+    if (out.command == CliOptions::Command::Read) {
+        if (!out.dataFile.empty()) return Text(TR("polecenie read nie przyjmuje pliku FILE.fm"));
+        if (out.tcpAddress.empty() == out.serialParams.empty()) return ExactlyOne("--tcp, --serial");
+        return std::string();
+    }
+    if (out.dataFile.empty()) return Text(TR("nie podano pliku FILE.fm"));
+    const bool oneRange = out.range != CliOptions::Range::None && !rangesDiffer;
+    if (out.command == CliOptions::Command::Report && !oneRange)
+        return ExactlyOne("--numbers, --dates, --month, --settlement");
+    if (out.command == CliOptions::Command::Export && !oneRange)
+        return ExactlyOne("--numbers, --dates, --month");
+    const std::string monthly = CheckMonthlyOptions(out);
+    if (!monthly.empty()) return monthly;
+    if (out.command == CliOptions::Command::Export && !out.format) return Needs("--format", "csv|json");
+    return std::string();
+}
+
 }  // namespace
 
 std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& out) {
@@ -118,109 +279,21 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.help = true;
             return std::string();
         }
-    if (out.command == CliOptions::Command::Devices) {
-        for (size_t i = 1; i < args.size(); ++i) {
-            if (args[i] != "--json") return Text(TR("nieznana opcja: ")) + args[i];
-            out.json = true;
+    if (out.command == CliOptions::Command::Devices) return ParseDevicesOptions(args, out);
+    OptionCursor c{args, 1, std::string(), false};
+    for (; c.i < args.size(); ++c.i) {
+        if (TakeDeviceOption(c, out) || TakeRangeOption(c, out) || TakeReadOption(c, out)) {
+            if (!c.problem.empty()) return c.problem;
+            continue;
         }
-        return std::string();
-    }
-    const bool report = out.command == CliOptions::Command::Report;
-    const bool exporting = out.command == CliOptions::Command::Export;
-    const bool ranged = report || exporting;
-    const bool read = out.command == CliOptions::Command::Read;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) return false;
-            v = args[++i];
-            return true;
-        };
-        std::string v;
-        std::string problem;
-        if (ranged && ParseMonthlyOption(args, i, exporting, out, problem)) {
-            if (!problem.empty()) return problem;
-        } else if (a == "--class") {
-            if (!value(v)) return Needs("--class", "NAME");
-            out.className = U(v);
-        } else if (a == "--device") {
-            if (!value(v)) return Needs("--device", "\"DEVICE NAME\"");
-            out.deviceName = U(v);
-        } else if (a == "--flags") {
-            if (!value(v)) return Needs("--flags", "0xHEX");
-            char* end = nullptr;
-            const unsigned long f = std::strtoul(v.c_str(), &end, 0);
-            if (v.empty() || *end || f > 0xFFFFFFFFul) return Expected("--flags", "0xHEX", v);
-            out.flags = static_cast<uint32_t>(f);
-        } else if (ranged && a == "--numbers") {
-            if (!value(v)) return Needs("--numbers", "FROM-TO");
-            const size_t dash = v.find('-', 1);
-            if (dash == std::string::npos) return Expected("--numbers", "FROM-TO", v);
-            out.byNumbers = true;
-            out.numberFrom = U(v.substr(0, dash));
-            out.numberTo = U(v.substr(dash + 1));
-        } else if (ranged && a == "--dates") {
-            if (!value(v)) return Needs("--dates", "YYYY-MM-DD..YYYY-MM-DD");
-            const size_t dots = v.find("..");
-            if (dots == std::string::npos) return Expected("--dates", "YYYY-MM-DD..YYYY-MM-DD", v);
-            out.byDates = true;
-            out.dateFrom = U(v.substr(0, dots));
-            out.dateTo = U(v.substr(dots + 2));
-        } else if (report && a == "--settlement") {
-            out.settlement = true;
-        } else if (report && a == "--detailed") {
-            out.detailed = true;
-        } else if (report && a == "--extended-header") {
-            out.extendedHeader = true;
-        } else if (ranged && a == "--out") {
-            if (!value(v)) return Needs("--out", "FILE");
-            out.outFile = U(v);
-        } else if (exporting && a == "--format") {
-            if (!value(v) || (v != "csv" && v != "json")) return Needs("--format", "csv|json");
-            out.format = U(v);
-        } else if (read && a == "--tcp") {
-            if (!value(v) || v.find(':') == std::string::npos) return Needs("--tcp", "HOST:PORT");
-            out.tcpAddress = U(v);
-        } else if (read && a == "--serial") {
-            if (!value(v) || v.empty()) return Needs("--serial", "\"COM1,115200,8,N,1,H,\"");
-            out.serialParams = U(v);
-        } else if (read && a == "--overwrite") {
-            out.overwrite = true;
-        } else if (read && a == "--accept-damaged") {
-            out.acceptDamaged = true;
-        } else if (read && a == "--fresh") {
-            out.fresh = true;
-        } else if (!read && a == "--force") {
-            out.force = true;
-        } else if (read && a == "--out-dir") {
-            if (!value(v)) return Needs("--out-dir", "DIR");
-            out.outDir = U(v);
-        } else if (!a.empty() && a[0] == '-') {
-            return Text(TR("nieznana opcja: ")) + a;
-        } else if (out.dataFile.empty()) {
+        const std::string& a = c.Name();
+        if (!a.empty() && a[0] == '-') return Text(TR("nieznana opcja: ")) + a;
+        if (out.dataFile.empty())
             out.dataFile = U(a);
-        } else if (exporting) {
+        else if (out.command == CliOptions::Command::Export)
             out.moreDataFiles.push_back(U(a));
-        } else {
+        else
             return Text(TR("podano więcej niż jeden plik FILE.fm"));
-        }
     }
-    if (out.className.empty() == out.deviceName.empty())
-        return ExactlyOne("--class, --device");
-    if (read) {
-        if (!out.dataFile.empty()) return Text(TR("polecenie read nie przyjmuje pliku FILE.fm"));
-        if (out.tcpAddress.empty() == out.serialParams.empty())
-            return ExactlyOne("--tcp, --serial");
-        return std::string();
-    }
-    if (out.dataFile.empty()) return Text(TR("nie podano pliku FILE.fm"));
-    const int month = out.month.empty() ? 0 : 1;
-    if (report && out.byNumbers + out.byDates + month + out.settlement != 1)
-        return ExactlyOne("--numbers, --dates, --month, --settlement");
-    if (exporting && out.byNumbers + out.byDates + month != 1)
-        return ExactlyOne("--numbers, --dates, --month");
-    const std::string monthly = CheckMonthlyOptions(out);
-    if (!monthly.empty()) return monthly;
-    if (exporting && out.format.empty()) return Needs("--format", "csv|json");
-    return std::string();
+    return CheckCommand(out, c.rangesDiffer);
 }

@@ -1,5 +1,9 @@
 #pragma once
-// The command line of kelvorro-cli, parsed into what the commands need.
+// The command line of kelvorro-cli, parsed once into what the commands need:
+// a bad value is a usage error before any file is opened.
+#include "core/fm_datetime.h"
+#include "output/export_file.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -15,14 +19,16 @@ struct CliOptions {
     wxString className;   // --class
     wxString deviceName;  // --device
     std::optional<uint32_t> flags;
-    // report range: exactly one of these
-    bool byNumbers = false, byDates = false, settlement = false;
-    wxString numberFrom, numberTo;      // "FROM-TO"; an empty TO means the last report
-    wxString dateFrom, dateTo;          // YYYY-MM-DD
+    // report range
+    enum class Range { None, Numbers, Dates, Month, Settlement };
+    Range range = Range::None;
+    wxString numberFrom, numberTo;  // "FROM-TO"; an empty TO means the last report
+    FMDateTime dateFrom, dateTo;    // whole days from YYYY-MM-DD, or the days of --month
+    bool datesToLastReport = false;  // "--dates FROM..": to the day of the last daily report
     bool detailed = false;
     bool extendedHeader = false;
     wxString outFile;
-    wxString format;  // export: "csv" or "json"
+    std::optional<ExportFormat> format;  // export
     wxString dataFile;
     bool force = false;  // load a data file that differs from its integrity record
     // read

@@ -1,21 +1,9 @@
 #include "cli_range.h"
 
-#include "cli_usage_errors.h"
-
 #include "core/ui_text.h"
 #include "devices/report_request.h"
 
-#include <wx/datetime.h>
-
 namespace {
-
-bool ParseDay(const wxString& text, FMDateTime& out) {
-    wxDateTime day;
-    wxString::const_iterator end;
-    if (!day.ParseFormat(text, L"%Y-%m-%d", &end) || end != text.end()) return false;
-    out = FMDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
-    return true;
-}
 
 // The day of the last daily report, as the export of that one report dates it.
 bool LastReportDay(BaseDevice& reader, FMDateTime& out) {
@@ -46,25 +34,15 @@ int CliReportRequest(const CliOptions& o, BaseDevice& reader, ReportParams& para
     ReportRequestForm form;
     form.detailed = o.detailed;
     form.extendedHeader = o.extendedHeader ? 1 : 0;
-    if (o.byNumbers) {
+    if (o.range == CliOptions::Range::Numbers) {
         form.kind = ReportRequestForm::kByNumbers;
         form.numberFromText = o.numberFrom;
         form.numberToText = o.numberTo;
-    } else if (!o.month.empty()) {
+    } else if (o.range == CliOptions::Range::Dates || o.range == CliOptions::Range::Month) {
         form.kind = ReportRequestForm::kByDates;
-        if (!ParseMonth(o.month, form.dateFrom, form.dateTo)) {
-            err << Expected("--month", "YYYY-MM", o.month.utf8_string()) << "\n";
-            return 2;
-        }
-    } else if (o.byDates) {
-        form.kind = ReportRequestForm::kByDates;
-        if (!ParseDay(o.dateFrom, form.dateFrom) ||
-            (!o.dateTo.empty() && !ParseDay(o.dateTo, form.dateTo))) {
-            err << Expected("--dates", "YYYY-MM-DD..YYYY-MM-DD", (o.dateFrom + L".." + o.dateTo).utf8_string())
-                << "\n";
-            return 2;
-        }
-        if (o.dateTo.empty() && !LastReportDay(reader, form.dateTo)) {
+        form.dateFrom = o.dateFrom;
+        form.dateTo = o.dateTo;
+        if (o.datesToLastReport && !LastReportDay(reader, form.dateTo)) {
             err << (TR("Błąd wykonania raportu: ") + reader.GetErrorText()).utf8_string() << "\n";
             return 1;
         }

@@ -9,8 +9,7 @@
 
 #include <ostream>
 
-// 0 and params filled; 1 refused (message on err); 2 a date or month that is
-// no date (usage).
+// 0 and params filled; 1 refused (message on err).
 int CliReportRequest(const CliOptions& options, BaseDevice& reader, ReportParams& params,
                      std::ostream& err);
 

@@ -170,9 +170,7 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     CliReadMonitor monitor(o.acceptDamaged, err);
     if (reader->ReadDevice(monitor, descriptor) != 0) {
         if (reader->GetErrorCode() == READER_REFUSED) return Fail(err, reader->GetErrorText());
-        wxString text = TR("Błąd odczytu danych fiskalnych.\n") + reader->GetErrorText() + L".";
-        if (text.EndsWith(L"..")) text.RemoveLast();
-        return Fail(err, text);
+        return Fail(err, ReadFailureText(reader->GetErrorText()));
     }
     const wxString unique = reader->GetUniqueNumber();
     if (unique.empty())

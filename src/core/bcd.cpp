@@ -1,5 +1,7 @@
 #include "bcd.h"
 
+#include "short_text.h"
+
 #include <wx/string.h>
 
 #include <cstring>
@@ -165,6 +167,8 @@ void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, ch
         return static_cast<char>('0' + Nibble(i % 2 ? byte & 0x0F : byte >> 4));
     };
     int i = 0;
+    // Whole zero bytes first: most amounts are a few digits in a wide field.
+    while (i + 2 <= intDigits && v[i / 2] == 0) i += 2;
     while (i < intDigits && digit(i) == '0') ++i;
     if (i == intDigits) *w++ = '0';
     for (; i < intDigits; ++i) *w++ = digit(i);
@@ -176,14 +180,7 @@ void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, ch
 }
 
 wxString BcdText(const uint8_t* value, int decimals, int len) {
-    char buf[BcdTextSize(kMaxLen)];
-    bcd_to_text(buf, value, decimals, len);
-    // Only ASCII digits, a sign and the separator: widened byte by byte, which
-    // is much cheaper than a conversion through the ASCII converter.
-    wchar_t wide[BcdTextSize(kMaxLen)];
-    size_t n = 0;
-    for (; buf[n]; ++n) wide[n] = static_cast<unsigned char>(buf[n]);
-    return wxString(wide, n);
+    return BcdShortText(value, decimals, len);
 }
 
 namespace {

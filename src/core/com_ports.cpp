@@ -1,17 +1,15 @@
 #include "com_ports.h"
 
-#include <wx/fileconf.h>
+#include "com_path.h"
+
 #include <wx/filename.h>
 #include <wx/textfile.h>
-#include <wx/utils.h>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
-
-wxString EnvName(int n) { return wxString::Format(L"KELVORRO_COM%d", n); }
 
 bool IsCharDevice(const wxString& path, struct stat* st) {
     return ::stat(path.fn_str(), st) == 0 && S_ISCHR(st->st_mode);
@@ -40,43 +38,23 @@ bool IsTerminalDevice(const struct stat& st, const wxString& sysRoot) {
 }  // namespace
 
 ComPortMap::ComPortMap(const wxString& configPath, const wxString& devDir) : devDir(devDir) {
-    if (configPath.empty() || !wxFileName::FileExists(configPath)) return;
-    // Only the file named here: no global or per-user file behind it.
-    wxFileConfig config(wxString(), wxString(), configPath, wxString(), wxCONFIG_USE_LOCAL_FILE);
-    config.SetExpandEnvVars(false);
-    if (!config.HasGroup(L"Porty")) return;
-    config.SetPath(L"/Porty");
-    wxString key;
-    long cookie = 0;
-    for (bool more = config.GetFirstEntry(key, cookie); more; more = config.GetNextEntry(key, cookie)) {
-        const int n = PortNumber(key);
-        const wxString path = config.Read(key, wxString());
-        if (n != 0 && !path.empty()) configured[n] = path;
-    }
+    if (configPath.empty()) return;
+    for (const auto& [n, path] : comport::ReadConfiguredPorts(configPath.utf8_string()))
+        configured[n] = wxString::FromUTF8(path);
 }
 
 int ComPortMap::PortNumber(const wxString& comName) {
-    wxString digits;
-    if (!comName.Upper().StartsWith(L"COM", &digits) || digits.empty() ||
-        !digits.IsNumber() || digits.length() > 2 || digits[0] == '0')
-        return 0;
-    long n = 0;
-    digits.ToLong(&n);
-    return n >= kFirstComPort && n <= kLastComPort ? int(n) : 0;
+    return comport::PortNumber(comName.utf8_string());
 }
 
 wxString ComPortMap::PathFor(int n) const {
-    if (n < kFirstComPort || n > kLastComPort) return {};
-    wxString env;
-    if (wxGetEnv(EnvName(n), &env) && !env.empty()) return env;
-    const auto it = configured.find(n);
-    if (it != configured.end()) return it->second;
-    return wxString::Format(L"%s/ttyS%d", devDir, n - 1);
+    std::map<int, std::string> paths;
+    for (const auto& [port, path] : configured) paths[port] = path.utf8_string();
+    return wxString::FromUTF8(comport::PathFor(n, paths, devDir.utf8_string()));
 }
 
 bool ComPortMap::IsExplicit(int n) const {
-    wxString env;
-    return (wxGetEnv(EnvName(n), &env) && !env.empty()) || configured.count(n) != 0;
+    return !comport::EnvironmentPath(n).empty() || configured.count(n) != 0;
 }
 
 wxString ComPortMap::PathFor(const wxString& comName) const { return PathFor(PortNumber(comName)); }

@@ -1,15 +1,16 @@
 #pragma once
 // Serial ports keep their COMn names everywhere (the dialog, the connection
-// string); this is the one place that turns such a name into a device path.
-// Mapping, later wins: /dev/ttyS{n-1}, a [Porty] entry of config.ini
-// ("COM7=/dev/ttyUSB0"), the environment (KELVORRO_COM7=/tmp/x/ttyA).
+// string); com_path.h turns such a name into a device path, and this is its
+// face for the program, with the list of ports that exist.
+#include "com_path.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <map>
 
-constexpr int kFirstComPort = 1;
-constexpr int kLastComPort = 98;
+constexpr int kFirstComPort = comport::kFirst;
+constexpr int kLastComPort = comport::kLast;
 
 class ComPortMap {
 public:

@@ -1,22 +1,71 @@
 #include "report_lines.h"
 
+#include <cwchar>
+
 const wxString kMarkerText = wxString::FromAscii("$!!$437$!!$");
 
 namespace {
 wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
 
-bool IsMarker(const wxString& line) { return line.Contains(kMarkerText); }
+// A marker line is kMarkerText with at most one letter after it. Looking for
+// the text anywhere in every line took a tenth of a long report's time.
+bool IsMarker(const wxString& line) {
+    const size_t n = kMarkerText.length();
+    return (line.length() == n || line.length() == n + 1) &&
+           std::wmemcmp(line.wx_str(), kMarkerText.wx_str(), n) == 0;
+}
+
+bool HoldsSeparator(const wxString& line, const wxString& separator) {
+    if (line.length() < separator.length()) return false;
+    if (line.length() == separator.length()) return line == separator;
+    return line.Contains(separator);
+}
+}  // namespace
+
+namespace {
+// A line composed on the stack, so that it is copied once, into its place.
+struct LineBuffer {
+    wchar_t text[128];
+    size_t length = 0;
+};
+
+size_t Gap(const wxString& label, size_t valueLength, int width) {
+    const int used = static_cast<int>(label.length() + valueLength);
+    return used < width ? static_cast<size_t>(width - used) : 1;
+}
+
+// False when the line is longer than the buffer.
+bool Compose(LineBuffer& out, const wxString& label, const wchar_t* value, size_t valueLength,
+             int width) {
+    const size_t gap = Gap(label, valueLength, width);
+    out.length = label.length() + gap + valueLength;
+    if (out.length > sizeof out.text / sizeof out.text[0]) return false;
+    std::wmemcpy(out.text, label.wx_str(), label.length());
+    std::wmemset(out.text + label.length(), L' ', gap);
+    std::wmemcpy(out.text + label.length() + gap, value, valueLength);
+    return true;
+}
+
+wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, value, valueLength, width))
+        return wxString(buffer.text, buffer.length);
+    const size_t gap = Gap(label, valueLength, width);
+    wxString line;
+    line.reserve(label.length() + gap + valueLength);
+    line += label;
+    line.append(gap, L' ');
+    line.append(value, valueLength);
+    return line;
+}
 }  // namespace
 
 wxString LabelValue(const wxString& label, const wxString& value, int width) {
-    const int used = static_cast<int>(label.length() + value.length());
-    const size_t gap = used < width ? static_cast<size_t>(width - used) : 1;
-    wxString line;
-    line.reserve(label.length() + gap + value.length());
-    line += label;
-    line.append(gap, L' ');
-    line += value;
-    return line;
+    return Join(label, value.wx_str(), value.length(), width);
+}
+
+wxString LabelValue(const wxString& label, const ShortText& value, int width) {
+    return Join(label, value.text, value.length, width);
 }
 
 wxString CentreTo(const wxString& text, int width) {
@@ -44,7 +93,7 @@ wxString LetterSpace(const wxString& text) {
     return out;
 }
 
-wxString SeparatorLine() {
+const wxString& SeparatorLine() {
     static const wxString line = [] {
         wxString s;
         for (int i = 0; i < ReportLineWidth / 2; ++i) s += L"- ";
@@ -64,8 +113,9 @@ void AddTaken(wxArrayString& lines, wxString& line) {
     lines.Last().swap(line);
 }
 
-void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
-                        int maxWidth) {
+namespace {
+template <typename Value>
+void AddLines(wxArrayString& lines, const wxString& label, const Value& value, int maxWidth) {
     wxString line = LabelValue(label, value, ReportLineWidth);
     if (static_cast<int>(line.length()) <= maxWidth) {
         AddTaken(lines, line);
@@ -74,11 +124,30 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxStr
     lines.Add(LabelValue(label, wxString(), ReportLineWidth));
     lines.Add(LabelValue(wxString(), value, ReportLineWidth));
 }
+}  // namespace
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
+                        int maxWidth) {
+    AddLines(lines, label, value, maxWidth);
+}
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
+                        int maxWidth) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, value.text, value.length, ReportLineWidth) &&
+        static_cast<int>(buffer.length) <= maxWidth) {
+        // Built in the array's own slot: no line to copy or hand over.
+        lines.Add(wxString());
+        lines.Last().assign(buffer.text, buffer.length);
+        return;
+    }
+    AddLines(lines, label, value, maxWidth);
+}
 
 void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     for (size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].Contains(separator)) {
+        if (HoldsSeparator(lines[i], separator)) {
             if (skipIfPresent) return;
             break;
         }
@@ -102,7 +171,7 @@ void RemoveMarkers(wxArrayString& lines) {
 }
 
 int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     int count = 0;
     for (size_t i = lines.size(); i-- > 1;) {
         if (IsMarker(lines[i])) break;

@@ -1,17 +1,21 @@
 #pragma once
 // Report text: an array of lines laid out 40 characters wide, and the helpers
 // that compose them. Lengths are in characters, not bytes.
+#include "short_text.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 constexpr int ReportLineWidth = 40;
 
 // Present only while a report is built; removed before the report is handed over.
+// A marker line is this text, or this text and one letter.
 extern const wxString kMarkerText;
 
 // Label at the left and value ending in the last column; label, one space and
 // value when together they take width characters or more.
 wxString LabelValue(const wxString& label, const wxString& value, int width);
+wxString LabelValue(const wxString& label, const ShortText& value, int width);
 wxString CentreLine(const wxString& text);
 wxString CentreTo(const wxString& text, int width);
 wxString LetterSpace(const wxString& text);
@@ -20,7 +24,7 @@ wxString LetterSpace(const wxString& text);
 // characters there, beside the rest of the text.
 wxString MarkSymbolAtText(const wxString& line);
 // "- " twenty times.
-wxString SeparatorLine();
+const wxString& SeparatorLine();
 
 void AppendLines(wxArrayString& dst, const wxArrayString& src);
 // Adds a line without copying its characters (line is left empty).
@@ -28,6 +32,8 @@ void AddTaken(wxArrayString& lines, wxString& line);
 // Label and value on one line when it fits maxWidth, else the label padded to
 // 40 and the value right-aligned in 40 on the next line.
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
+                        int maxWidth);
+void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth);
 // Looks back through marker lines: with skipIfPresent a separator is never doubled.
 void AddSeparator(wxArrayString& lines, bool skipIfPresent);

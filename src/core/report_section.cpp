@@ -17,6 +17,11 @@ void ReportSection::AddLabelValue(const wxString& label, const wxString& value, 
     Count();
 }
 
+void ReportSection::AddLabelValue(const wxString& label, const ShortText& value, int maxWidth) {
+    AddLabelValueLines(lines, label, value, maxWidth);
+    Count();
+}
+
 void ReportSection::AddLabelValueWrapped(const wxString& label, const wxString& value,
                                          int maxWidth) {
     Count();
@@ -52,7 +57,7 @@ void ReportSection::AddLabelValueWrapped(const wxString& label, const wxString& 
 }
 
 void ReportSection::AddSeparator(bool force) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     if (force || lines.empty() || lines.back() != separator) {
         lines.Add(separator);
         ++entryCount;
@@ -60,7 +65,7 @@ void ReportSection::AddSeparator(bool force) {
 }
 
 void ReportSection::Append(const ReportSection& other, bool addCounts) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     if (!lines.empty() && !other.lines.empty() && lines.back() == separator &&
         other.lines.front() == separator) {
         lines.RemoveAt(lines.size() - 1);
@@ -71,7 +76,7 @@ void ReportSection::Append(const ReportSection& other, bool addCounts) {
 }
 
 void ReportSection::Prepend(const ReportSection& other, bool addCounts) {
-    const wxString separator = SeparatorLine();
+    const wxString& separator = SeparatorLine();
     size_t take = other.lines.size();
     if (!lines.empty() && !other.lines.empty() && other.lines.back() == separator &&
         lines.front() == separator) {

@@ -2,6 +2,8 @@
 // One section of a printer report, with the two counters the report builders
 // read: itemCount (label/value pairs, centred and counted lines) and entryCount
 // (the same plus separators added here, minus doubled separators dropped on a join).
+#include "short_text.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -16,6 +18,7 @@ public:
     void AddLine(const wxString& text, bool counted);
     void AddCentred(const wxString& text, int width);
     void AddLabelValue(const wxString& label, const wxString& value, int maxWidth);
+    void AddLabelValue(const wxString& label, const ShortText& value, int maxWidth);
     // Long labels (lists) are broken after a comma; see the source for the rule.
     void AddLabelValueWrapped(const wxString& label, const wxString& value, int maxWidth);
     void AddSeparator(bool force);

@@ -68,8 +68,9 @@ void BaseDevice::SetCancelHook(std::function<void()> hook) {
 }
 
 void BaseDevice::StartWorker() {
+    // The cancel flag is left as it is: a reader reads once, and a cancel
+    // that came before the worker got here must still stop it.
     progress.store(0);
-    cancelRequested.store(0);
 }
 
 bool BaseDevice::CancelSeen() {
@@ -84,6 +85,12 @@ bool BaseDevice::Identified(const wxString& unique) {
     if (refusal.empty()) return true;
     Fail(READER_REFUSED, refusal);
     return false;
+}
+
+wxString ReadFailureText(const wxString& errorText) {
+    wxString text = TR("Błąd odczytu danych fiskalnych.\n") + errorText + L".";
+    if (text.EndsWith(L"..")) text.RemoveLast();
+    return text;
 }
 
 wxString ResumeQuestion(int percent) {

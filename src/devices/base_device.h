@@ -32,6 +32,10 @@ enum ReaderResult : int {
     READER_REPORT_FAILED = -9,
 };
 
+// What the window and the CLI say when a read fails: the reader's error text
+// below a common first line, ending in one full stop.
+wxString ReadFailureText(const wxString& errorText);
+
 // What a worker's helpers may do to the reader they work for.
 class WorkerContext {
 public:
@@ -132,7 +136,7 @@ protected:
     // On the calling thread once the worker has ended.
     virtual void AfterRead(ReadMonitor& monitor);
 
-    // The start of every worker: progress and cancel back to 0.
+    // The start of every worker: progress back to 0.
     void StartWorker();
     // The end of every MakeReport: an interpreter's message becomes the error
     // text (-9, lines untouched); otherwise the report replaces lines.

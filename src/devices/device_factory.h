@@ -12,8 +12,5 @@
 // lists a descriptor with the same class name (case-sensitive), and whose
 // protocol equals the descriptor's, decides. No match gives no reader.
 // fromFile = 1 makes a reader for loading a file: no driver library is loaded.
-//
-// The cash-register reader is not part of this library yet: a "kapra" match
-// gives no reader, so the caller reports a device-choice error.
 std::unique_ptr<BaseDevice> CreateDevice(const CatalogMap& catalog,
                                          const DeviceDescriptor& descriptor, int fromFile);

@@ -1,6 +1,6 @@
 #include "image_blocks.h"
 
-#include "read_limits.h"
+#include "device_answers.h"
 
 #include "core/ui_text.h"
 #include "fiscal/fm_solvar_ev.h"

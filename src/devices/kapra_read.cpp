@@ -2,6 +2,8 @@
 // flight, and the question about damaged records once the worker has ended.
 #include "dev_kapra.h"
 
+#include "ask_steps.h"
+
 #include "kapra_read.h"
 #include "kelvor_values.h"
 #include "klv_read.h"
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr int kLastPosition = kRecordPositions - 1;
-constexpr int kPhaseAttempts = 6;
 
 // Damaged positions are marked so one read counts each once; a continued read asks them again.
 constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E', kDamaged = 'D';
@@ -140,46 +141,17 @@ void DevKapra::Entry() {
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     // Header, unique number, model: one request at a time, six attempts in all.
-    const wxString lostTexts[] = {TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia."),
-                                  TR("Utrata komunikacji z urządzeniem."),
-                                  TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.")};
-    const int requests[] = {18, 406, 501};
-    int busyAnswers = 0;
-    int attemptsLeft = kPhaseAttempts;
-    for (int phase = 0; phase < 3;) {
-        if (CancelSeen()) return;
-        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), requests[phase]);
-        if (!r) {
-            const int code = link.LastError();
-            Fail(code, link.ErrorText(code));
-            return;
-        }
-        const int answer = link.Call(r, limits.timeoutMs, *this);
-        const bool done = answer == KLV_OK;
-        uint8_t model = 0;
-        const bool hasModel = done && phase == 2 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
-        if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
-        if (done && phase == 1) PopKelvorText(api, r, KLV_VALUE_STRING, uniqueNumber);
-        api.KLV_DestroyRequest(r);
-        if (done && phase == 2) {
-            const wxString refusal = hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : lostTexts[2];
-            if (!refusal.empty()) {
-                Fail(READER_LINK_LOST, refusal);
-                return;
-            }
-        }
-        if (done && phase == 1 && !Identified(uniqueNumber)) return;
-        if (done) {
-            ++phase;
-        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
-            // A busy device is given time; the attempt still counts.
-            --attemptsLeft;
-            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
-        } else if (--attemptsLeft == 0) {
-            Fail(READER_LINK_LOST, lostTexts[phase]);
-            return;
-        }
-    }
+    const std::vector<AskStep> steps = {
+        KelvorHeaderStep(api, link, headerText),
+        {[&] { return api.KLV_CreateRequest(link.Device(), 406); },
+         [&](KLV_REQUEST r) {
+             PopKelvorText(api, r, KLV_VALUE_STRING, uniqueNumber);
+             return Identified(uniqueNumber) ? AskTaken::Done : AskTaken::Stopped;
+         },
+         LostLinkText()},
+        KelvorModelStep(api, link, readDescriptor, *this),
+    };
+    if (!RunAskSteps(*this, link, limits.timeoutMs, steps)) return;
 
     answered.assign(kRecordPositions, 0);
     PartialRead before;

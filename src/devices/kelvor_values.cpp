@@ -1,6 +1,6 @@
 #include "kelvor_values.h"
 
-#include "read_limits.h"
+#include "device_answers.h"
 
 #include <cstring>
 

@@ -4,7 +4,8 @@
 // requests in flight, each entry of a table retried on its own.
 #include "base_device.h"
 #include "driver_api.h"
-#include "read_limits.h"
+#include "device_answers.h"
+#include "link_limits.h"
 
 #include <chrono>
 #include <cstdint>

@@ -112,47 +112,6 @@ void ReadRecords(wxFileConfig& config, FiscalRecordList& records, wxString& uniq
 
 }  // namespace
 
-std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
-                           const wxString& classText) {
-    wxMemoryInputStream nothing("", 0);
-    wxFileConfig config(nothing, wxConvUTF8);
-    config.Write(L"/INFO/UNIQ", uniqueNumber);
-    config.Write(L"/INFO/COUNT", static_cast<long>(records.size()));
-    config.Write(L"/INFO/CLASS", classText);
-    // Relative keys below the current path: wxFileConfig parses no full path
-    // for every entry.
-    for (size_t i = 0; i < records.size(); ++i) {
-        const FiscalRecord& r = records[i];
-        config.SetPath(RecordGroup(i));
-        config.Write(L"MEMIDX", static_cast<long>(r.MEMIDX));
-        config.Write(L"TYPE", static_cast<long>(r.TYPE));
-        config.Write(L"DATE_ENCODED", static_cast<long>(static_cast<int32_t>(r.DATE.seconds)));
-        config.Write(L"DATE", r.DATE.FormatDate() + L" " + r.DATE.FormatTime());
-        config.Write(L"FIELDS", static_cast<long>(r.FIELDS.size()));
-        for (size_t j = 0; j < r.FIELDS.size(); ++j) {
-            const RecordField& f = r.FIELDS[j];
-            config.SetPath(FieldGroup(i, j));
-            config.Write(L"TYPE", static_cast<long>(f.TYPE));
-            config.Write(L"IVALUE", static_cast<long>(f.IVALUE));
-            config.Write(L"SVALUE", f.SVALUE);
-        }
-    }
-    wxMemoryOutputStream out;
-    config.Save(out, wxConvUTF8);
-    const size_t size = out.GetLength();
-    std::string text(size, '\0');
-    if (size > 0) out.CopyTo(&text[0], size);
-    // Saved with the platform's line ends; the file has CR LF. Values never
-    // hold a raw line break: wxFileConfig escapes them.
-    std::string crlf;
-    crlf.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
-
 int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText) {
@@ -184,11 +143,17 @@ int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& un
     if (length < 0) return LOAD_RECORDS_OPEN_FAILED;
     if (length == 0 || static_cast<uint64_t>(length) > kMaxRecordFileSize)
         return LOAD_RECORDS_NOT_RECORD_FILE;
-    char start[kSniffSize];
-    const ssize_t got = file.Read(start, sizeof start);
+    std::string text(static_cast<size_t>(length), '\0');
+    const ssize_t got = file.Read(&text[0], text.size());
     if (got <= 0) return LOAD_RECORDS_OPEN_FAILED;
-    if (!HoldsInfoUniq(start, static_cast<size_t>(got))) return LOAD_RECORDS_NOT_RECORD_FILE;
+    text.resize(static_cast<size_t>(got));
+    if (!HoldsInfoUniq(text.data(), std::min(text.size(), kSniffSize)))
+        return LOAD_RECORDS_NOT_RECORD_FILE;
     file.Close();
+    if (ReadWrittenRecordText(text.data(), text.size(), records, uniqueNumber)) {
+        ReadHeaderFile(HeaderPathOf(path), headerText);
+        return LOAD_RECORDS_OK;
+    }
 
     wxFileName absolute(path);
     absolute.MakeAbsolute();  // a relative local file would be looked for under $HOME
@@ -204,6 +169,7 @@ int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& un
 bool ParseRecordText(const std::string& text, FiscalRecordList& records, wxString& uniqueNumber) {
     wxLogNull quiet;
     if (!HoldsInfoUniq(text.data(), std::min(text.size(), kSniffSize))) return false;
+    if (ReadWrittenRecordText(text.data(), text.size(), records, uniqueNumber)) return true;
     const AssertsOff quietAsserts;
     wxMemoryInputStream in(text.data(), text.size());
     wxFileConfig config(in, wxConvUTF8);

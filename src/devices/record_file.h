@@ -1,6 +1,8 @@
 #pragma once
-// The record file of a cash register: the record list as an INI text written
-// and read by wxFileConfig, beside the same header file the printers use.
+// The record file of a cash register: the record list as an INI text in
+// wxFileConfig's format, beside the same header file the printers use.
+#include "record_file_text.h"
+
 #include "fiscal/fiscal_record.h"
 
 #include <wx/string.h>
@@ -25,9 +27,6 @@ enum LoadRecordsResult : int {
 // 2 MiB. The bound keeps the parser's memory in check.
 constexpr size_t kMaxRecordFileSize = 8u << 20;
 
-// The file's content: UTF-8, lines ending in CR LF.
-std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
-                           const wxString& classText);
 
 // Writes <directory>/<uniqueNumber>.fm and the .hdr beside it, the number in
 // its safe form (SafeFileNameOf) when it is no safe file name. The old record

@@ -4,7 +4,8 @@
 #include "driver_api.h"
 #include "mazovia.h"
 #include "printer_image.h"
-#include "read_limits.h"
+#include "device_answers.h"
+#include "link_limits.h"
 
 #include "core/ui_text.h"
 #include "fiscal/code_page.h"

@@ -1,6 +1,8 @@
 // DevVixEJ's worker: libkelvor with numbered requests and typed values.
 #include "printer_devices.h"
 
+#include "ask_steps.h"
+
 #include "kelvor_values.h"
 #include "klv_read.h"
 #include "printer_image.h"
@@ -58,42 +60,9 @@ void DevVixEJ::Entry() {
     const LinkLimits limits = LimitsForConnection(readDescriptor);
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
-    const wxString identityLost = TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia.");
-    int busyAnswers = 0;
-    int attemptsLeft = 6;
-    for (int phase = 0; phase < 2;) {
-        if (CancelSeen()) return;
-        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), phase == 0 ? 18 : 501);
-        if (!r) {
-            const int code = link.LastError();
-            Fail(code, link.ErrorText(code));
-            return;
-        }
-        const int answer = link.Call(r, limits.timeoutMs, *this);
-        const bool done = answer == KLV_OK;
-        uint8_t model = 0;
-        const bool hasModel = done && phase == 1 && api.KLV_PopResponseValueByte(r, &model) == KLV_OK;
-        if (done && phase == 0) TakeKelvorHeader(api, r, headerText);
-        api.KLV_DestroyRequest(r);
-        if (done && phase == 1) {
-            const wxString refusal = hasModel ? IdentityMismatch(readDescriptor, ModelName(model)) : identityLost;
-            if (!refusal.empty()) {
-                Fail(READER_LINK_LOST, refusal);
-                return;
-            }
-        }
-        if (done) {
-            ++phase;
-        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
-            // A busy device is given time; the attempt still counts.
-            --attemptsLeft;
-            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
-        } else if (--attemptsLeft == 0) {
-            Fail(READER_LINK_LOST,
-                 phase == 0 ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.") : identityLost);
-            return;
-        }
-    }
+    const std::vector<AskStep> steps = {KelvorHeaderStep(api, link, headerText),
+                                        KelvorModelStep(api, link, readDescriptor, *this)};
+    if (!RunAskSteps(*this, link, limits.timeoutMs, steps)) return;
 
     VixBlocks blocks(api, held);
     ReadPrinterImage(*this, held, readDescriptor.flags, [&](const std::vector<size_t>& offsets) {

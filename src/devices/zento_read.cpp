@@ -1,6 +1,8 @@
 // DevZentoEV's worker: libkelvcs with named requests and text values.
 #include "printer_devices.h"
 
+#include "ask_steps.h"
+
 #include "klv_read.h"
 #include "printer_image.h"
 
@@ -79,49 +81,33 @@ void DevZentoEV::Entry() {
     }
 
     // Header, then identification: one request at a time, six attempts in all.
-    int busyAnswers = 0;
-    int attemptsLeft = 6;
-    for (int phase = 0; phase < 2;) {
-        if (CancelSeen()) return;
-        KLV_REQUEST r = api.KLV_CreateRequest(link.Device(), phase == 0 ? "hdrget" : "sid");
-        if (!r) {
-            const int code = link.LastError();
-            Fail(code, link.ErrorText(code));
-            return;
-        }
-        const int answer = link.Call(r, limits.timeoutMs, *this);
-        bool done = answer == KLV_OK;
-        wxString refusal;
-        if (done && phase == 0) {
-            bool found = false;
-            const wxString header = Value(api, r, "tx", kHeaderBytes, found);
-            if (found) headerText = header;
-        } else if (done) {
-            bool hasName = false, hasVersion = false;
-            const wxString name = Value(api, r, "nm", kTextBytes, hasName);
-            const wxString version = Value(api, r, "vr", kTextBytes, hasVersion);
-            done = hasName;
-            if (done) refusal = IdentityMismatch(readDescriptor, name);
-            if (done && refusal.empty()) refusal = VersionMismatch(readDescriptor, version);
-        }
-        api.KLV_DestroyRequest(r);
-        if (!refusal.empty()) {
-            Fail(READER_LINK_LOST, refusal);
-            return;
-        }
-        if (done) {
-            ++phase;
-        } else if (answer == KLV_S_BUSY && attemptsLeft > 1) {
-            // A busy device is given time; the attempt still counts.
-            --attemptsLeft;
-            PauseUnlessCancelled(*this, BusyPauseMs(++busyAnswers));
-        } else if (--attemptsLeft == 0) {
-            Fail(READER_LINK_LOST, phase == 0
-                                       ? TR("Utrata komunikacji z urządzeniem lub błędny wybór urządzenia.")
-                                       : TR("Utrata komunikacji z urządzeniem  lub błędny wybór urządzenia."));
-            return;
-        }
-    }
+    const auto request = [&](const char* name) {
+        return [&api, &link, name] { return api.KLV_CreateRequest(link.Device(), name); };
+    };
+    const std::vector<AskStep> steps = {
+        {request("hdrget"),
+         [&](KLV_REQUEST r) {
+             bool found = false;
+             const wxString header = Value(api, r, "tx", kHeaderBytes, found);
+             if (found) headerText = header;
+             return AskTaken::Done;
+         },
+         LostLinkOrChoiceText()},
+        {request("sid"),
+         [&](KLV_REQUEST r) {
+             bool hasName = false, hasVersion = false;
+             const wxString name = Value(api, r, "nm", kTextBytes, hasName);
+             const wxString version = Value(api, r, "vr", kTextBytes, hasVersion);
+             if (!hasName) return AskTaken::Again;
+             wxString refusal = IdentityMismatch(readDescriptor, name);
+             if (refusal.empty()) refusal = VersionMismatch(readDescriptor, version);
+             if (refusal.empty()) return AskTaken::Done;
+             Fail(READER_LINK_LOST, refusal);
+             return AskTaken::Stopped;
+         },
+         LostIdentityText()},
+    };
+    if (!RunAskSteps(*this, link, limits.timeoutMs, steps)) return;
 
     const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
     ZentoBlocks blocks(api, held, first);

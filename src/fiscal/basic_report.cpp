@@ -11,6 +11,7 @@
 
 #include <wx/tokenzr.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,9 @@ void BasicReport::Line(const wxString& label, const wxString& value) {
     wxString line = LabelValue(label, value, W);
     AddTaken(*lines_, line);
 }
+void BasicReport::Line(const wxString& label, const ShortText& value) {
+    AddLabelValueLines(*lines_, label, value, INT_MAX);
+}
 void BasicReport::Separator() { AddSeparator(*lines_, true); }
 void BasicReport::Centred(const wxString& text) { lines_->Add(CentreLine(text)); }
 
@@ -28,16 +32,6 @@ void BasicReport::BuildReportBody(wxArrayString& lines) {
     lines_ = &lines;
     AddReportHeader();
     lines.Add(kMarkerText + L"V");
-    VatRateCode rates[kVatSlotCount];
-    fm_.DecodeVatRates(index_.Has(state_.vatRecordIndex) ? index_[state_.vatRecordIndex].dataOffset
-                                                         : -1,
-                       rates);
-    rates_.Update(rates);
-    if (Detailed()) {
-        AddVatRateLines(lines, rates, nullptr);
-        Separator();
-    }
-
     WalkSegment();
 
     if (Detailed()) AddSummaryTitle();
@@ -69,9 +63,9 @@ void BasicReport::OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& 
     totals_.ramResetCount += static_cast<int>(before.size());
 }
 
-void BasicReport::OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) {
+void BasicReport::OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) {
     if (!Detailed()) return;
-    AddVatRateLines(*lines_, rates, &e.date);
+    AddVatRateLines(*lines_, rates, e ? &e->date : nullptr);
     Separator();
 }
 
@@ -122,13 +116,14 @@ void BasicReport::AddDailyReportSection(const DailyReportRecord& d, const FMInde
     Line(e.date.FormatDate(), Count(e.number));
     Separator();
 
-    uint8_t net[6], slotTax[6];
+    // Each slot is split once: the tax lines below print the taxes of this split.
+    uint8_t net[6], slotTax[6], salesTax[kVatSlotCount][6], invoiceTax[kVatSlotCount][6];
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (!IsTaxed(rates[k])) continue;
-        VatSplit(nullptr, net, d.sales[k], rates[k]);
+        VatSplit(salesTax[k], net, d.sales[k], rates[k]);
         Line(SlotLabel(PL("SPRZEDAŻ OPODATK. PTU "), k, PL("")), Amount6(net));
         if (invoices) {
-            VatSplit(nullptr, net, d.invoiceSales[k], rates[k]);
+            VatSplit(invoiceTax[k], net, d.invoiceSales[k], rates[k]);
             Line(SlotLabel(PL("SPRZEDAŻ OPODATK. PTU "), k, PL("FV")), Amount6(net));
         }
     }
@@ -140,14 +135,14 @@ void BasicReport::AddDailyReportSection(const DailyReportRecord& d, const FMInde
     uint8_t tax[12] = {}, gross[12] = {};
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (IsTaxed(rates[k])) {
-            VatOf(slotTax, d.sales[k], rates[k]);
+            std::memcpy(slotTax, salesTax[k], 6);
             Line(SlotLabel(PL("KWOTA PTU "), k, PL("")), Amount6(slotTax));
             bcd_add_short(tax, slotTax);
         }
         bcd_add(gross, d.sales[k], 12);
         if (invoices) {
             if (IsTaxed(rates[k])) {
-                VatOf(slotTax, d.invoiceSales[k], rates[k]);
+                std::memcpy(slotTax, invoiceTax[k], 6);
                 Line(SlotLabel(PL("KWOTA PTU "), k, PL("FV")), Amount6(slotTax));
                 bcd_add_short(tax, slotTax);
             }

@@ -11,7 +11,7 @@ public:
 
 private:
     void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) override;
-    void OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) override;
+    void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) override;
     void OnLoneRamReset(int n) override;
 
     void AddReportHeader();
@@ -28,6 +28,7 @@ private:
     void AddReportFooter();
 
     void Line(const wxString& label, const wxString& value);
+    void Line(const wxString& label, const ShortText& value);
     void Separator();
     void Centred(const wxString& text);
 

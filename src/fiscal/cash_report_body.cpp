@@ -12,8 +12,8 @@
 
 #include <wx/tokenzr.h>
 
+#include <climits>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -22,9 +22,9 @@ constexpr int W = ReportLineWidth;
 constexpr int kMarkLookahead = 1999;
 constexpr int kRamResetLimit = 10;
 
-wxString Amount6(const uint8_t* v) { return BcdText(v, 2, 6); }
-wxString Amount12(const uint8_t* v) { return BcdText(v, 2, 12); }
-wxString Count(long long n) { return wxString(std::to_wstring(n)); }
+ShortText Amount6(const uint8_t* v) { return BcdShortText(v, 2, 6); }
+ShortText Amount12(const uint8_t* v) { return BcdShortText(v, 2, 12); }
+ShortText Count(long long n) { return CountText(n); }
 wxString Letter(int k) { return wxString(wxUniChar('A' + k)); }
 bool Taxed(VatRateCode r) { return r != kVatExempt && r != kVatUnused; }
 wxString HourMinute(const FMDateTime& d) { return d.FormatTime().Left(5); }
@@ -40,77 +40,21 @@ void CashReportBody::Line(const wxString& label, const wxString& value) {
     lines_.Add(LabelValue(label, value, W));
 }
 
+void CashReportBody::Line(const wxString& label, const ShortText& value) {
+    AddLabelValueLines(lines_, label, value, INT_MAX);
+}
+
 void CashReportBody::Centred(const wxString& text) { lines_.Add(CentreTo(text, W)); }
 
 void CashReportBody::Separator() { AddSeparator(lines_, true); }
 
 void CashReportBody::AddSegmentReport() {
-    PeriodTotals totals;
-    RateSet rateSet;
     AddReportHeader();
     AddMarker(lines_);
-
-    VatRateCode rates[kVatSlotCount];
-    for (VatRateCode& r : rates) r = kVatUnused;
-    const int vatIndex = state_.vatRecordIndex >= 0 && state_.vatRecordIndex < fm_.Size()
-                             ? state_.vatRecordIndex
-                             : 0;
-    fm_.DecodeVatRates(vatIndex, rates);
-    if (Detailed()) {
-        AddVatRateLines(lines_, rates, nullptr);
-        Separator();
-    }
-    rateSet.Update(rates);
-
-    CashRecordRef r;
-    for (int i = state_.firstRecordIndex; i <= state_.lastRecordIndex && fm_.RecordAt(i, r); ++i) {
-        if (r.kind == CASH_DAILY_REPORT) {
-            DailyReportRecord record;
-            fm_.DecodeDailyReport(i, record);
-            state_.accumulator->AddDailyReport(record);
-            if (Detailed()) {
-                // The RAM resets since the previous daily report, oldest first.
-                std::vector<int> resets;
-                CashRecordRef before;
-                for (int j = i - 1; j >= 0 && fm_.RecordAt(j, before); --j) {
-                    if (before.kind == CASH_DAILY_REPORT) break;
-                    if (before.kind == CASH_RAM_RESET) resets.push_back(j);
-                }
-                wxArrayString ramLines;
-                for (auto j = resets.rbegin(); j != resets.rend(); ++j) AddRamReset(ramLines, *j);
-                AddDailyReportSection(record, ramLines, r, rateSet);
-                Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsSinceMarker(lines_, false)));
-                Separator();
-                if (!Has(FLAG_NO_EJ)) {
-                    Centred(PL("SHA-1 DANYCH DOBOWYCH"));
-                    lines_.Add(wxString());
-                    Separator();
-                }
-                AddMarker(lines_);
-                totals.ramResetCount += static_cast<int32_t>(resets.size());
-            }
-            AddToPeriodTotals(totals, record, rateSet);
-            if (i >= state_.lastRecordIndex) break;
-        } else if (r.kind == CASH_VAT_RATES) {
-            fm_.DecodeVatRates(i, rates);  // a short record keeps the rates in force
-            state_.accumulator->SetRates(rates);
-            if (Detailed()) {
-                AddVatRateLines(lines_, rates, &r.date);
-                Separator();
-            }
-            rateSet.Update(rates);
-        } else if (r.kind == CASH_RAM_RESET) {
-            if (!Detailed())
-                totals.ramResetCount += 1;
-            else if (!ListedLater(i))
-                AddRamReset(lines_, i);
-        } else if (r.kind == CASH_CURRENCY) {
-            break;
-        }
-    }
+    WalkSegment(fm_, state_, rateSet_, *this);
 
     if (Detailed()) AddSummaryHeader();
-    AddTotals(totals, rateSet);
+    AddTotals(totals_, rateSet_);
     if (!Has(FLAG_NO_EJ)) {
         Line(PL("ILOŚĆ El. NOŚNIKÓW DANYCH"), Count(1));
         Line(PL("ILOŚĆ USZKODZONYCH NOŚNIKÓW DANYCH"), Count(0));
@@ -136,6 +80,46 @@ void CashReportBody::AddSegmentReport() {
         Separator();
     }
     AddReportFooter();
+}
+
+void CashReportBody::OnRates(const CashRecordRef* r, const VatRateCode rates[kVatSlotCount],
+                             const RateSet&) {
+    if (!Detailed()) return;
+    AddVatRateLines(lines_, rates, r ? &r->date : nullptr);
+    Separator();
+}
+
+void CashReportBody::OnReset(const CashRecordRef& r, const RateSet&) {
+    if (!Detailed())
+        totals_.ramResetCount += 1;
+    else if (!ListedLater(r.index))
+        AddRamReset(lines_, r.index);
+}
+
+void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& record,
+                             const RateSet& inForce) {
+    if (Detailed()) {
+        // The RAM resets since the previous daily report, oldest first.
+        std::vector<int> resets;
+        CashRecordRef before;
+        for (int j = r.index - 1; j >= 0 && fm_.RecordAt(j, before); --j) {
+            if (before.kind == CASH_DAILY_REPORT) break;
+            if (before.kind == CASH_RAM_RESET) resets.push_back(j);
+        }
+        wxArrayString ramLines;
+        for (auto j = resets.rbegin(); j != resets.rend(); ++j) AddRamReset(ramLines, *j);
+        AddDailyReportSection(record, ramLines, r, inForce);
+        Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsSinceMarker(lines_, false)));
+        Separator();
+        if (!Has(FLAG_NO_EJ)) {
+            Centred(PL("SHA-1 DANYCH DOBOWYCH"));
+            lines_.Add(wxString());
+            Separator();
+        }
+        AddMarker(lines_);
+        totals_.ramResetCount += static_cast<int32_t>(resets.size());
+    }
+    AddToPeriodTotals(totals_, record, inForce);
 }
 
 bool CashReportBody::ListedLater(int i) const {

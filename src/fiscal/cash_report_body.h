@@ -4,12 +4,14 @@
 #include "fm_kapra.h"
 #include "period_totals.h"
 #include "rate_set.h"
+#include "segment_walk.h"
 
 #include "core/report_params.h"
+#include "core/short_text.h"
 
 #include <wx/arrstr.h>
 
-class CashReportBody {
+class CashReportBody : private CashSegmentVisitor {
 public:
     // state is the selected segment; its accumulator already holds every daily
     // report before the segment.
@@ -33,9 +35,15 @@ public:
     bool IsMarkedRamReset(int i) const;
 
 private:
+    void OnRates(const CashRecordRef* r, const VatRateCode rates[kVatSlotCount],
+                 const RateSet& inForce) override;
+    void OnReset(const CashRecordRef& r, const RateSet& inForce) override;
+    void OnDaily(const CashRecordRef& r, const DailyReportRecord& record,
+                 const RateSet& inForce) override;
     bool Detailed() const { return state_.Detailed(); }
     bool Has(uint32_t flag) const { return (fm_.Flags() & flag) != 0; }
     void Line(const wxString& label, const wxString& value);
+    void Line(const wxString& label, const ShortText& value);
     void Centred(const wxString& text);
     void Separator();
     // The lines of one RAM-reset record, into out.
@@ -49,4 +57,6 @@ private:
     const FM_Kapra& fm_;
     ReportParams& state_;
     wxArrayString& lines_;
+    PeriodTotals totals_;
+    RateSet rateSet_;
 };

@@ -6,6 +6,7 @@
 #include "printer_report.h"
 #include "rate_set.h"
 #include "report_segments.h"
+#include "segment_walk.h"
 #include "tax_accumulator.h"
 #include "tax_number.h"
 
@@ -13,7 +14,6 @@
 #include "core/ui_text.h"
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -35,23 +35,23 @@ void Split(SlotFigures& out, const uint8_t* gross12, VatRateCode rate) {
     bcd_widen(out.net, net);
 }
 
-// One segment: the rates in force as the walk meets rate changes, the days
-// and the summary's totals.
-class SegmentCollector {
+// One segment as the walk gives it: the days and the summary's totals.
+template <typename Record>
+class SegmentCollector : public SegmentVisitor<Record> {
 public:
     SegmentCollector(DailyExport& out, const ReportParams& state, uint32_t totalsFlags)
         : out_(out), state_(state), totalsFlags_(totalsFlags) {}
 
-    void SetRates(const VatRateCode rates[kVatSlotCount]) { rateSet_.Update(rates); }
+    RateSet& Rates() { return rateSet_; }
 
-    void AddDay(int32_t number, const FMDateTime& date, const DailyReportRecord& d) {
+    void OnDaily(const Record& r, const DailyReportRecord& d, const RateSet& inForce) override {
         DailyFigures f;
-        f.number = number;
-        f.date = date;
+        f.number = r.number;
+        f.date = r.date;
         f.currency = state_.currencyText;
         f.segment = out_.segments.size();
         for (int k = 0; k < kVatSlotCount; ++k) {
-            const VatRateCode rate = rateSet_.currentRates[k];
+            const VatRateCode rate = inForce.currentRates[k];
             f.rates[k] = rate;
             Split(f.receipts[k], d.sales[k], rate);
             bcd_add(f.grossTotal, d.sales[k], 12);
@@ -67,7 +67,7 @@ public:
         if (out_.invoices) f.invoiceCount = d.invoiceCount;
         AddExtras(f, d);
         out_.days.push_back(f);
-        totals_.AddDailyReport(d, rateSet_, totalsFlags_);
+        totals_.AddDailyReport(d, inForce, totalsFlags_);
     }
 
     // The figures only some devices keep.
@@ -134,18 +134,21 @@ private:
     PeriodTotals totals_;
 };
 
-using Walk = std::function<void(const ReportParams& state, SegmentCollector& segment)>;
-
-// The report run's segment loop, with a walk of each segment in place of the report body.
-wxString CollectSegments(ReportParams& params, bool exemptIsZero, uint32_t totalsFlags,
-                         DailyExport& out, const SegmentSelect& select, const Walk& walk) {
+// The report run's segment loop, with the collector visiting each segment in
+// place of the report body.
+template <typename Memory, typename Record>
+wxString CollectSegments(const Memory& memory, ReportParams& params, bool exemptIsZero,
+                         uint32_t totalsFlags, DailyExport& out, const SegmentSelect& select) {
     ReportParams state;
     wxString message;
-    const bool found = ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
-        SegmentCollector collector(out, segment, totalsFlags);
-        walk(segment, collector);
-        collector.Finish();
-    });
+    const bool found =
+        ForEachSegment(params, exemptIsZero, state, message, select, [&](ReportParams& segment) {
+            SegmentCollector<Record> collector(out, segment, totalsFlags);
+            // The figures need no running totals: the walk need not feed them.
+            segment.accumulator = nullptr;
+            WalkSegment(memory, segment, collector.Rates(), collector);
+            collector.Finish();
+        });
     if (!found) return PL("Brak danych w podanym okresie.");
     return message;
 }
@@ -165,27 +168,8 @@ wxString CollectDailyFigures(const FM_SolvarEV& fm, ReportParams& params, DailyE
     const SegmentSelect select = [&index](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(index, p, s, m);
     };
-    const Walk walk = [&index, &fm](const ReportParams& state, SegmentCollector& segment) {
-        VatRateCode rates[kVatSlotCount];
-        fm.DecodeVatRates(
-            index.Has(state.vatRecordIndex) ? index[state.vatRecordIndex].dataOffset : -1, rates);
-        segment.SetRates(rates);
-        for (int n = state.firstRecordIndex; n <= state.lastRecordIndex && index.Has(n); ++n) {
-            const FMIndexEntry& e = index[n];
-            if (e.kind == KIND_CURRENCY) break;
-            if (e.kind == KIND_DAILY_REPORT) {
-                DailyReportRecord d;
-                fm.DecodeDailyReport(e.dataOffset, d);
-                segment.AddDay(e.number, e.date, d);
-                if (n >= state.lastRecordIndex) break;
-            } else if (e.kind == KIND_VAT_RATES) {
-                fm.DecodeVatRates(e.dataOffset, rates);
-                segment.SetRates(rates);
-            }
-        }
-    };
-    return CollectSegments(params, (fm.Flags() & FLAG_FREE_IS_ZERO) != 0, fm.Flags(), out, select,
-                           walk);
+    return CollectSegments<PrinterIndex, FMIndexEntry>(
+        index, params, (fm.Flags() & FLAG_FREE_IS_ZERO) != 0, fm.Flags(), out, select);
 }
 
 wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExport& out) {
@@ -195,28 +179,6 @@ wxString CollectDailyFigures(const FM_Kapra& fm, ReportParams& params, DailyExpo
     const SegmentSelect select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {
         return SelectSegment(fm, p, s, m);
     };
-    const Walk walk = [&fm](const ReportParams& state, SegmentCollector& segment) {
-        VatRateCode rates[kVatSlotCount];
-        for (VatRateCode& r : rates) r = kVatUnused;
-        fm.DecodeVatRates(state.vatRecordIndex >= 0 && state.vatRecordIndex < fm.Size()
-                              ? state.vatRecordIndex
-                              : 0,
-                          rates);
-        segment.SetRates(rates);
-        CashRecordRef r;
-        for (int i = state.firstRecordIndex; i <= state.lastRecordIndex && fm.RecordAt(i, r); ++i) {
-            if (r.kind == CASH_CURRENCY) break;
-            if (r.kind == CASH_DAILY_REPORT) {
-                DailyReportRecord d;
-                fm.DecodeDailyReport(i, d);
-                segment.AddDay(r.number, r.date, d);
-                if (i >= state.lastRecordIndex) break;
-            } else if (r.kind == CASH_VAT_RATES) {
-                fm.DecodeVatRates(i, rates);  // a short record keeps the rates in force
-                segment.SetRates(rates);
-            }
-        }
-    };
     // A cash register's daily report carries receipts only: totals without device flags.
-    return CollectSegments(params, false, 0, out, select, walk);
+    return CollectSegments<FM_Kapra, CashRecordRef>(fm, params, false, 0, out, select);
 }

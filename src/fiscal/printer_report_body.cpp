@@ -7,8 +7,6 @@
 #include "core/device_line.h"
 #include "core/ui_text.h"
 
-#include <string>
-
 PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& state)
     : index_(index),
       fm_(index.fm),
@@ -33,32 +31,24 @@ PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& st
     }
 }
 
-void PrinterReportBody::WalkSegment() {
-    for (int n = state_.firstRecordIndex; n <= state_.lastRecordIndex && index_.Has(n); ++n) {
-        const FMIndexEntry& e = index_[n];
-        if (e.kind == KIND_CURRENCY) break;
-        if (e.kind == KIND_DAILY_REPORT) {
-            DailyReportRecord d;
-            fm_.DecodeDailyReport(e.dataOffset, d);
-            Accumulator().AddDailyReport(d);
-            OnDailyReport(e, d);
-            totals_.AddDailyReport(d, rates_, flags_);
-            if (n >= state_.lastRecordIndex) break;
-        } else if (e.kind == KIND_VAT_RATES) {
-            VatRateCode rates[kVatSlotCount];
-            fm_.DecodeVatRates(e.dataOffset, rates);
-            Accumulator().SetRates(rates);
-            OnVatChange(e, rates);
-            rates_.Update(rates);
-        } else if (e.kind == KIND_RAM_RESET) {
-            if (!Detailed()) {
-                ++totals_.ramResetCount;
-            } else if (!ResetStaysForLater(n)) {
-                OnLoneRamReset(n);
-                ++totals_.ramResetCount;
-            }
-        }
+void PrinterReportBody::OnRates(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount],
+                                const RateSet&) {
+    OnVatChange(e, rates);
+}
+
+void PrinterReportBody::OnReset(const FMIndexEntry& e, const RateSet&) {
+    if (!Detailed()) {
+        ++totals_.ramResetCount;
+    } else if (!ResetStaysForLater(e.entry)) {
+        OnLoneRamReset(e.entry);
+        ++totals_.ramResetCount;
     }
+}
+
+void PrinterReportBody::OnDaily(const FMIndexEntry& e, const DailyReportRecord& d,
+                                const RateSet& inForce) {
+    OnDailyReport(e, d);
+    totals_.AddDailyReport(d, inForce, flags_);
 }
 
 bool PrinterReportBody::ResetStaysForLater(int n) const {
@@ -182,9 +172,9 @@ wxString PrinterReportBody::ExemptLetters(bool invoices) const {
     return letters;
 }
 
-wxString PrinterReportBody::Amount(const uint8_t* value12) { return BcdText(value12, 2, 12); }
-wxString PrinterReportBody::Amount6(const uint8_t* value6) { return BcdText(value6, 2, 6); }
-wxString PrinterReportBody::Count(long n) { return wxString(std::to_wstring(n)); }
+ShortText PrinterReportBody::Amount(const uint8_t* value12) { return BcdShortText(value12, 2, 12); }
+ShortText PrinterReportBody::Amount6(const uint8_t* value6) { return BcdShortText(value6, 2, 6); }
+ShortText PrinterReportBody::Count(long n) { return CountText(n); }
 wxString PrinterReportBody::Letter(int k) { return wxString(wxUniChar('A' + k)); }
 
 const wxString& PrinterReportBody::SlotLabel(const wxString& prefix, int k,

@@ -1,16 +1,18 @@
 #pragma once
-// What the two printer report layouts share: the walk over one segment of the
-// record index, the totals it feeds, and the lookups both layouts print from.
+// What the two printer report layouts share: a visitor of the segment walk
+// that keeps the totals, and the lookups both layouts print from.
 // StartStopReport (printers that record sale start and end) and BasicReport
 // (all others) supply the lines.
 #include "daily_report_record.h"
 #include "period_totals.h"
 #include "printer_index.h"
 #include "rate_set.h"
+#include "segment_walk.h"
 #include "tax_accumulator.h"
 
 #include "core/fm_datetime.h"
 #include "core/report_params.h"
+#include "core/short_text.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -19,7 +21,7 @@
 #include <tuple>
 #include <vector>
 
-class PrinterReportBody {
+class PrinterReportBody : private PrinterSegmentVisitor {
 public:
     PrinterReportBody(const PrinterIndex& index, ReportParams& state);
     virtual ~PrinterReportBody() = default;
@@ -34,9 +36,10 @@ protected:
     TaxAccumulator& Accumulator() const { return *state_.accumulator; }
 
     // The walk over the segment, calling the layout for every record.
-    void WalkSegment();
+    void WalkSegment() { ::WalkSegment(index_, state_, rates_, *this); }
     virtual void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) = 0;
-    virtual void OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) = 0;
+    // e is null for the rates in force at the segment start.
+    virtual void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) = 0;
     // A RAM reset that no daily report of the segment takes into its section.
     virtual void OnLoneRamReset(int n) = 0;
 
@@ -68,9 +71,9 @@ protected:
     // by "FV" for invoices.
     wxString ExemptLetters(bool invoices) const;
 
-    static wxString Amount(const uint8_t* value12);
-    static wxString Amount6(const uint8_t* value6);
-    static wxString Count(long n);
+    static ShortText Amount(const uint8_t* value12);
+    static ShortText Amount6(const uint8_t* value6);
+    static ShortText Count(long n);
     static wxString DateTime(const FMDateTime& d);
     static wxString SaleTime(uint32_t seconds);
     static wxString Letter(int k);
@@ -90,6 +93,10 @@ protected:
     uint8_t grandTotalAtCurrency_[12] = {};  // J: the total at the last currency change
 
 private:
+    void OnRates(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount],
+                 const RateSet& inForce) final;
+    void OnReset(const FMIndexEntry& e, const RateSet& inForce) final;
+    void OnDaily(const FMIndexEntry& e, const DailyReportRecord& d, const RateSet& inForce) final;
     bool ResetStaysForLater(int n) const;
 
     std::map<std::tuple<const wxString*, int, const wxString*>, wxString> slotLabels_;

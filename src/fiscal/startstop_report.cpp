@@ -24,11 +24,6 @@ void StartStopReport::BuildReportBody(wxArrayString& lines) {
     // before it looks, so earlier segments above it change nothing.
     body_.lines.swap(lines);
     AddReportHeader(body_);
-    VatRateCode rates[kVatSlotCount];
-    fm_.DecodeVatRates(index_.Has(state_.vatRecordIndex) ? index_[state_.vatRecordIndex].dataOffset
-                                                         : -1,
-                       rates);
-    rates_.Update(rates);
     firstReport_ = false;
 
     WalkSegment();
@@ -61,9 +56,10 @@ void StartStopReport::OnDailyReport(const FMIndexEntry& e, const DailyReportReco
     totals_.ramResetCount += resetCount;
 }
 
-void StartStopReport::OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) {
-    if (!Detailed()) return;
-    AddVatRateSection(body_, rates, &e.date);
+void StartStopReport::OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) {
+    // The rates in force at the start print with the first daily report.
+    if (!Detailed() || !e) return;
+    AddVatRateSection(body_, rates, &e->date);
     body_.AddSeparator(false);
 }
 
@@ -137,13 +133,14 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
         section.AddCounts(counted);
     }
 
-    uint8_t net[6];
+    // Each slot is split once: the tax lines below print the taxes of this split.
+    uint8_t net[6], salesTax[kVatSlotCount][6], invoiceTax[kVatSlotCount][6];
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (!IsTaxed(rates[k])) continue;
-        VatSplit(nullptr, net, d.sales[k], rates[k]);
+        VatSplit(salesTax[k], net, d.sales[k], rates[k]);
         section.AddLabelValue(SlotLabel(PL("SPRZEDAŻ OPODATKOWANA PTU "), k, PL("")), Amount6(net), W);
         if (invoices) {
-            VatSplit(nullptr, net, d.invoiceSales[k], rates[k]);
+            VatSplit(invoiceTax[k], net, d.invoiceSales[k], rates[k]);
             section.AddLabelValue(SlotLabel(PL("SPRZEDAŻ OPODATKOWANA PTU "), k, PL("FV")),
                                   Amount6(net), W);
         }
@@ -158,14 +155,14 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
     uint8_t tax[12] = {}, gross[12] = {}, slotTax[6];
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (IsTaxed(rates[k])) {
-            VatOf(slotTax, d.sales[k], rates[k]);
+            std::memcpy(slotTax, salesTax[k], 6);
             section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL("")), Amount6(slotTax), W);
             bcd_add_short(tax, slotTax);
         }
         bcd_add(gross, d.sales[k], 12);
         if (invoices) {
             if (IsTaxed(rates[k])) {
-                VatOf(slotTax, d.invoiceSales[k], rates[k]);
+                std::memcpy(slotTax, invoiceTax[k], 6);
                 section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL("FV")), Amount6(slotTax), W);
                 bcd_add_short(tax, slotTax);
             }

@@ -13,7 +13,7 @@ public:
 
 private:
     void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) override;
-    void OnVatChange(const FMIndexEntry& e, const VatRateCode rates[kVatSlotCount]) override;
+    void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) override;
     void OnLoneRamReset(int n) override;
 
     void AddReportHeader(ReportSection& section);

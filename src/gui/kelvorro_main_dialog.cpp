@@ -325,9 +325,7 @@ void KelvorROMainDialog::ReadFromDevice() {
     const int result = reader->ReadDevice(monitor, descriptor);
     readInProgress = false;
     if (result != 0) {
-        wxString text = TR("Błąd odczytu danych fiskalnych.\n") + reader->GetErrorText() + L".";
-        if (text.EndsWith(L"..")) text.RemoveLast();
-        ShowError(this, text);
+        ShowError(this, ReadFailureText(reader->GetErrorText()));
         Enable();
         RefreshControls();
         return;

@@ -150,3 +150,19 @@ const std::vector<PrinterSample>& PrinterSamples() {
     }();
     return samples;
 }
+
+FmImageBuilder SmallZentoEjMemory(int reports,
+                                  const std::function<void(int n, DailyReportRecord& d)>& fill,
+                                  const char* uniqueSlot) {
+    FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+    b.UniqueSlot(0, uniqueSlot);
+    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                     {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+    for (int n = 1; n <= reports; ++n) {
+        DailyReportRecord d;
+        if (fill) fill(n, d);
+        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+    }
+    return b;
+}

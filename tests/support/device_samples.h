@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "fm_image_builder.h"
+
 #include "fiscal/fiscal_record.h"
+
+#include <functional>
 
 struct PrinterSample {
     std::string device;           // the catalog's device name
@@ -27,3 +31,11 @@ std::vector<uint8_t> BuildSampleImage(const PrinterSample& sample, uint32_t flag
 
 // The cash register's sample (the record file in data/samples).
 extern const char* const kSampleCashDevice;
+
+// A small memory of a "ZENTO EJ 1.01" (unique number "ZEJ 00004242",
+// fiscalised 2024-03-01 with rates A..G 23, 8, 5, 0, -, -, exempt) and daily
+// reports 1..reports at 21:00 from 2024-03-02 on; fill gives each report its
+// figures (all zero without it); uniqueSlot is the raw unique-number slot.
+FmImageBuilder SmallZentoEjMemory(int reports,
+                                  const std::function<void(int n, DailyReportRecord& d)>& fill = {},
+                                  const char* uniqueSlot = "XXZEJ 00004242");

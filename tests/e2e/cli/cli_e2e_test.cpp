@@ -182,6 +182,13 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"read --device 'ZENTO EJ 1.01'", 2, "podaj dokładnie jedną z opcji: --tcp, --serial"},
         {"report --device 'ZENTO EJ 1.01' --dates 2024-13-01..2024-03-01 " + Sample(), 2,
          "--dates: oczekiwano YYYY-MM-DD..YYYY-MM-DD, podano: 2024-13-01..2024-03-01"},
+        {"report --device 'ZENTO EJ 1.01' --numbers 1-2 --dates 2024-03-01..2024-03-02 " + Sample(),
+         2, "podaj dokładnie jedną z opcji: --numbers, --dates, --month, --settlement"},
+        // A bad date is a usage error before the data file is looked at.
+        {"report --device 'ZENTO EJ 1.01' --dates 2024-02-30..2024-03-02 missing.fm", 2,
+         "--dates: oczekiwano YYYY-MM-DD..YYYY-MM-DD, podano: 2024-02-30..2024-03-02"},
+        {"export --device 'ZENTO EJ 1.01' --format csv --dates 2024-03-01..03-02 missing.fm", 2,
+         "--dates: oczekiwano"},
         {"export --device 'ZENTO EJ 1.01' --numbers 2-9 --format csv " + Sample(), 1,
          "Przekroczony numer końcowy raportu - maksymalny to 3"},
         {"export --device 'ZENTO EJ 1.01' --dates 2025-01-01..2025-01-31 --format json " + Sample(),

@@ -4,7 +4,7 @@
 // device's exact memory, or non-zero with its message.
 #include "read_fixture.h"
 
-#include "devices/read_limits.h"
+#include "devices/link_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -74,17 +74,7 @@ public:
 };
 
 bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
-    auto same = [](const FiscalRecord& x, const FiscalRecord& y) {
-        if (x.MEMIDX != y.MEMIDX || x.TYPE != y.TYPE || !(x.DATE == y.DATE) || x.FIELDS.size() != y.FIELDS.size())
-            return false;
-        for (size_t i = 0; i < x.FIELDS.size(); ++i) {
-            const RecordField& f = x.FIELDS[i];
-            const RecordField& g = y.FIELDS[i];
-            if (f.TYPE != g.TYPE || f.IVALUE != g.IVALUE || f.SVALUE != g.SVALUE) return false;
-        }
-        return true;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRecord);
 }
 
 struct Reader {

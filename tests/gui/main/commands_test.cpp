@@ -5,6 +5,7 @@
 #include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
+#include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
@@ -58,16 +59,8 @@ protected:
 
     // A saved memory of a "ZENTO EJ 1.01" with three daily reports in March 2024.
     wxString SaveSample(bool withHeader = true) {
-        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-        b.UniqueSlot(0, "XXZEJ 00004242");
-        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-        for (int n = 1; n <= 3; ++n) {
-            DailyReportRecord d;
-            Cents12(d.sales[0], 12300);
-            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
-        }
+        const FmImageBuilder b =
+            SmallZentoEjMemory(3, [](int, DailyReportRecord& d) { Cents12(d.sales[0], 12300); });
         DeviceDescriptor descriptor;
         descriptor.flags = b.flags();
         DevZentoEV reader(descriptor, 1);

@@ -6,6 +6,7 @@
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
 #include "progress_dlg.h"
+#include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
@@ -37,11 +38,7 @@ public:
 
 // A 1 MiB memory of a "ZENTO EJ 1.01"; with no daily report when `reports` is 0.
 std::string Memory(int reports, const char* uniqueSlot = "XXZEJ 00004242") {
-    FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-    b.UniqueSlot(0, uniqueSlot);
-    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9), {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-    for (int n = 1; n <= reports; ++n) b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), DailyReportRecord());
+    const FmImageBuilder b = SmallZentoEjMemory(reports, {}, uniqueSlot);
     return std::string(b.bytes().begin(), b.bytes().end());
 }
 

@@ -11,6 +11,7 @@
 #include "report_printout.h"
 #include "devices/driver_library.h"
 #include "harness.h"
+#include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
@@ -156,18 +157,11 @@ protected:
     }
 
     wxString SaveSample() {
-        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-        b.UniqueSlot(0, "XXZEJ 00004242");
-        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-        for (int n = 1; n <= 20; ++n) {
-            DailyReportRecord d;
+        const FmImageBuilder b = SmallZentoEjMemory(20, [](int n, DailyReportRecord& d) {
             Cents12(d.sales[0], 12300 + 1700 * n);
             Cents12(d.sales[1], 4100 * (n % 4));
             d.receiptCount = static_cast<uint32_t>(10 + n);
-            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
-        }
+        });
         DeviceDescriptor descriptor;
         descriptor.flags = b.flags();
         DevZentoEV reader(descriptor, 1);

@@ -50,7 +50,7 @@ TEST_P(DeviceCatalogDocs, LoadsWhatIsWellFormedAndSkipsTheRest) {
     TempDir dir;
     DeviceCatalog cat;
     cat.catalog["stale"].push_back(DeviceDescriptor());
-    const bool loaded = cat.LoadDeviceCatalog(dir.WriteJz("devices.jz", c.json));
+    const bool loaded = cat.LoadDeviceCatalog(WriteJz(dir, "devices.jz", c.json));
     ASSERT_EQ(c.loads, loaded);
     if (loaded) {
         EXPECT_EQ(c.entries, Dump(cat.catalog));
@@ -134,7 +134,7 @@ TEST(DeviceCatalog, EveryFlagNameSetsItsOwnBit) {
     }
     TempDir dir;
     DeviceCatalog cat;
-    ASSERT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("devices.jz", Group(devices))));
+    ASSERT_TRUE(cat.LoadDeviceCatalog(WriteJz(dir, "devices.jz", Group(devices))));
     const auto& list = cat.catalog.at("g");
     ASSERT_EQ(25u, list.size());
     for (size_t bit = 0; bit < list.size(); ++bit) EXPECT_EQ(1u << bit, list[bit].flags) << names[bit];
@@ -143,8 +143,8 @@ TEST(DeviceCatalog, EveryFlagNameSetsItsOwnBit) {
 TEST(DeviceCatalog, FailedLoadKeepsThePreviousCatalog) {
     TempDir dir;
     DeviceCatalog cat;
-    ASSERT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("a.jz", Group(Device()))));
-    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("b.jz", R"({"catalog":)")));
+    ASSERT_TRUE(cat.LoadDeviceCatalog(WriteJz(dir, "a.jz", Group(Device()))));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(WriteJz(dir, "b.jz", R"({"catalog":)")));
     EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WxPath("missing.jz")));
     EXPECT_EQ(1u, cat.catalog.at("g").size());
 }
@@ -160,12 +160,12 @@ std::string Fanout(size_t n, const std::string& name) {
 TEST(DeviceCatalog, ExpansionBeyondTheLimitsIsRefused) {
     TempDir dir;
     DeviceCatalog cat;
-    EXPECT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("a.jz", Fanout(DeviceCatalog::kMaxEntries, "D"))));
-    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("b.jz", Fanout(DeviceCatalog::kMaxEntries + 1, "D"))));
+    EXPECT_TRUE(cat.LoadDeviceCatalog(WriteJz(dir, "a.jz", Fanout(DeviceCatalog::kMaxEntries, "D"))));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(WriteJz(dir, "b.jz", Fanout(DeviceCatalog::kMaxEntries + 1, "D"))));
     const std::string longName(1024 * 1024, 'N');
     const size_t fits = DeviceCatalog::kMaxEntryText / (longName.size() + 3);
-    EXPECT_TRUE(cat.LoadDeviceCatalog(dir.WriteJz("c.jz", Fanout(fits, longName))));
-    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("d.jz", Fanout(fits + 1, longName))));
+    EXPECT_TRUE(cat.LoadDeviceCatalog(WriteJz(dir, "c.jz", Fanout(fits, longName))));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(WriteJz(dir, "d.jz", Fanout(fits + 1, longName))));
 }
 
 struct CapsCase {
@@ -183,7 +183,7 @@ TEST_P(CapabilitiesDocs, ReadsVersionBrandAndClasses) {
     TempDir dir;
     DeviceCatalog cat;
     cat.enabledClasses = {"stale"};
-    const bool loaded = cat.LoadCapabilities(dir.WriteJz("caps.jz", c.json));
+    const bool loaded = cat.LoadCapabilities(WriteJz(dir, "caps.jz", c.json));
     ASSERT_EQ(c.loads, loaded);
     if (!loaded) return;
     EXPECT_EQ(c.version, cat.versionText.utf8_string());

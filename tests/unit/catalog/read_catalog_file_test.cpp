@@ -19,7 +19,7 @@ TEST(ReadCatalogFile, DecompressesAndAppendsOneNul) {
         std::string content(size, 'x');
         for (size_t i = 0; i < size; i += 7) content[i] = static_cast<char>('a' + i % 26);
         std::vector<char> out;
-        ASSERT_TRUE(DeviceCatalog::ReadCatalogFile(dir.WriteJz("a.jz", content), out)) << size;
+        ASSERT_TRUE(DeviceCatalog::ReadCatalogFile(WriteJz(dir, "a.jz", content), out)) << size;
         EXPECT_EQ(content + '\0', Text(out)) << size;
     }
 }
@@ -56,7 +56,7 @@ TEST(ReadCatalogFile, RejectsWhatIsNotACompleteGzipStream) {
     };
     for (const auto& c : cases) {
         std::vector<char> out = {'o', 'l', 'd'};
-        EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.Write("a.jz", c.data), out)) << c.what;
+        EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(Write(dir, "a.jz", c.data), out)) << c.what;
         EXPECT_TRUE(out.empty()) << c.what;
     }
     std::vector<char> out;
@@ -68,9 +68,9 @@ TEST(ReadCatalogFile, RefusesContentAboveTheLimit) {
     TempDir dir;
     std::vector<char> out;
     const std::string atLimit(DeviceCatalog::kMaxDocumentSize, ' ');
-    EXPECT_TRUE(DeviceCatalog::ReadCatalogFile(dir.WriteJz("a.jz", atLimit), out));
+    EXPECT_TRUE(DeviceCatalog::ReadCatalogFile(WriteJz(dir, "a.jz", atLimit), out));
     EXPECT_EQ(atLimit.size() + 1, out.size());
-    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.WriteJz("b.jz", atLimit + ' '), out));
+    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(WriteJz(dir, "b.jz", atLimit + ' '), out));
     EXPECT_TRUE(out.empty());
 }
 
@@ -78,14 +78,14 @@ TEST(ReadCatalogFile, LoadersFailOnDamagedFiles) {
     TempDir dir;
     DeviceCatalog cat;
     const Bytes gz = GzipCompress(ToBytes(R"({"version":"1","brand":"","devices":[]})"));
-    const wxString cut = dir.Write("cut.jz", Bytes(gz.begin(), gz.end() - 8));
+    const wxString cut = Write(dir, "cut.jz", Bytes(gz.begin(), gz.end() - 8));
     EXPECT_FALSE(cat.LoadCapabilities(cut));
     EXPECT_FALSE(cat.LoadDeviceCatalog(cut));
     // A raw NUL is never part of JSON text; it must not end the document early.
     std::string withNul = R"({"catalog":[]})";
     withNul += '\0';
     withNul += "garbage";
-    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WriteJz("nul.jz", withNul)));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(WriteJz(dir, "nul.jz", withNul)));
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ protected:
     }
 
     void SetUp() override {
-        data_ = dir_.Write("devices.jz", GzipCompress(ToBytes(R"({"catalog":[]})")));
+        data_ = Write(dir_, "devices.jz", GzipCompress(ToBytes(R"({"catalog":[]})")));
         std::string error;
         ASSERT_TRUE(SignFile(privatePem_, dir_.Path("devices.jz"), signature_, error)) << error;
         ASSERT_EQ(256u, signature_.size());
-        sign_ = dir_.Write("devices.sign", signature_);
+        sign_ = Write(dir_, "devices.sign", signature_);
         key_ = GzPublic(privatePem_);
     }
 
@@ -54,30 +54,30 @@ TEST_F(Signature, AlteredDataOrSignatureFails) {
     Bytes data;
     ASSERT_TRUE(ReadWholeFile(dir_.Path("devices.jz"), data));
     data[4] ^= 0x01;  // the gzip time field: same JSON once decompressed
-    dir_.Write("devices.jz", data);
+    Write(dir_, "devices.jz", data);
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
     data[4] ^= 0x01;
-    dir_.Write("devices.jz", data);
+    Write(dir_, "devices.jz", data);
     ASSERT_EQ(SignatureCheck::Valid, Verify());
 
     Bytes sig = signature_;
     sig[100] ^= 0x80;
-    dir_.Write("devices.sign", sig);
+    Write(dir_, "devices.sign", sig);
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
 }
 
 TEST_F(Signature, SignatureFileMustHoldExactlyTheSignature) {
     Bytes longer = signature_;
     longer.push_back(0);
-    dir_.Write("devices.sign", longer);
+    Write(dir_, "devices.sign", longer);
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
-    dir_.Write("devices.sign", Bytes(signature_.begin(), signature_.end() - 1));
+    Write(dir_, "devices.sign", Bytes(signature_.begin(), signature_.end() - 1));
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
-    dir_.Write("devices.sign", {});
+    Write(dir_, "devices.sign", {});
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
 
     // Oversized files are refused before they are read.
-    dir_.Write("devices.sign", signature_);
+    Write(dir_, "devices.sign", signature_);
     ASSERT_EQ(0, truncate(dir_.Path("devices.sign").c_str(), kMaxSignatureFileSize + 1));
     EXPECT_EQ(SignatureCheck::SignatureTooLarge, Verify());
     ASSERT_EQ(0, truncate(dir_.Path("devices.sign").c_str(), kMaxSignatureFileSize));

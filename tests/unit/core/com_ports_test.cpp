@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -130,3 +131,44 @@ TEST_F(ComPortsTest, ListsDefaultUartsAndMappedTerminals) {
 }
 
 }  // namespace
+
+// config.ini is written by hand: read as wxFileConfig would read it, without wx
+// (the driver libraries read it too).
+TEST_F(ComPortsTest, PortsSectionReadAsWxFileConfigReadsIt) {
+    const wxString ini = root + L"/config.ini";
+    wxSetEnv(L"KELVORRO_TEST_DEV", L"/dev/serial");
+    WriteFile(ini,
+              "COM1=/not/in/the/group\r\n"
+              "[porty]\r\n"
+              "  ; COM2=/commented\r\n"
+              "com3 =   /dev/ttyUSB3\r\n"
+              "COM4=\"/dev/with space \"\r\n"
+              "COM5=/first\nCOM5=/second\n"
+              "COM6=$KELVORRO_TEST_DEV/by-id/x\n"
+              "COM7=${KELVORRO_TEST_DEV}\n"
+              "COM8=/a\\\\b\n"
+              "COM9=$KELVORRO_UNSET_NAME\n"
+              "[Porty/Sub]\nCOM10=/in/a/subgroup\n");
+    const std::map<int, std::string> ports = comport::ReadConfiguredPorts(ini.utf8_string());
+    // The same file through wxFileConfig, as the program read it before.
+    std::map<int, std::string> byWx;
+    {
+        wxFileConfig config(wxString(), wxString(), ini, wxString(), wxCONFIG_USE_LOCAL_FILE);
+        config.SetPath(L"/Porty");
+        wxString key;
+        long cookie = 0;
+        for (bool more = config.GetFirstEntry(key, cookie); more;
+             more = config.GetNextEntry(key, cookie)) {
+            const wxString path = config.Read(key, wxString());
+            if (comport::PortNumber(key.utf8_string()) && !path.empty())
+                byWx[comport::PortNumber(key.utf8_string())] = path.utf8_string();
+        }
+    }
+    wxUnsetEnv(L"KELVORRO_TEST_DEV");
+    EXPECT_EQ(ports, byWx);
+    const std::map<int, std::string> expected = {
+        {3, "/dev/ttyUSB3"},        {4, "/dev/with space "}, {5, "/second"},
+        {6, "/dev/serial/by-id/x"}, {7, "/dev/serial"},      {8, "/a\\b"},
+        {9, "$KELVORRO_UNSET_NAME"}};
+    EXPECT_EQ(ports, expected);
+}

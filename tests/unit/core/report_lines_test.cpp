@@ -74,6 +74,10 @@ TEST(ReportLines, SeparatorsLookThroughMarkers) {
     AddSeparator(lines, false);
     EXPECT_EQ(5u, lines.size());
     EXPECT_EQ(SeparatorLine(), lines.back());
+    // A longer line that holds a separator counts as one.
+    lines.Add(W(">") + SeparatorLine());
+    AddSeparator(lines, true);
+    EXPECT_EQ(6u, lines.size());
 
     wxArrayString onlyMarkers;
     onlyMarkers.Add(W("head"));
@@ -91,8 +95,11 @@ TEST(ReportLines, MarkersCountAndRemoval) {
     lines.Add(W("b"));
     lines.Add(SeparatorLine());
     lines.Add(W("c"));
-    EXPECT_EQ(2, CountItemsSinceMarker(lines, false));
-    EXPECT_EQ(3, CountItemsSinceMarker(lines, true));
+    // Only the marker, alone or with one letter, is one: a device text that
+    // happens to hold it is report text and stays.
+    lines.Add(W("d ") + kMarkerText);
+    EXPECT_EQ(3, CountItemsSinceMarker(lines, false));
+    EXPECT_EQ(4, CountItemsSinceMarker(lines, true));
 
     wxArrayString noMarker;
     noMarker.Add(W("h0"));
@@ -101,10 +108,11 @@ TEST(ReportLines, MarkersCountAndRemoval) {
     EXPECT_EQ(2, CountItemsSinceMarker(noMarker, true));
 
     RemoveMarkers(lines);
-    ASSERT_EQ(5u, lines.size());
+    ASSERT_EQ(6u, lines.size());
     EXPECT_EQ(kMarkerText, lines[0]);
     EXPECT_EQ(W("a"), lines[1]);
     EXPECT_EQ(W("b"), lines[2]);
+    EXPECT_EQ(W("d ") + kMarkerText, lines[5]);
 
     wxArrayString dst;
     dst.Add(W("x"));

@@ -10,7 +10,7 @@
 #include "output/export_json.h"
 #include "output/report_file_kind.h"
 #include "support/export_memories.h"
-#include "unit/output/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/schema.h>

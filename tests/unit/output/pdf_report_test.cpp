@@ -6,7 +6,7 @@
 #include "core/ui_text.h"
 #include "output/report_pdf.h"
 #include "pdf_probe.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/ui_text.h"
 #include "output/report_file.h"
 #include "output/text_report.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -25,11 +25,15 @@ public:
 
     int steps = 100;
     int failAt = -1;  // step that ends the read with an error
+    bool startAfterCancel = false;
     wxString unique;
     wxString connectionSeen;
 
 protected:
     void Entry() override {
+        // A worker slow to start: the user's cancel arrives first.
+        while (startAfterCancel && !CancelPending())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         StartWorker();
         connectionSeen = readDescriptor.connectionParams;
         for (int i = 1; i <= steps; ++i) {
@@ -91,6 +95,16 @@ TEST(ReadDevice, CancelStopsTheWorkerAndKeepsWhatWasRead) {
     EXPECT_FALSE(reader.GetUniqueNumber().empty());
 }
 
+TEST(ReadDevice, ACancelBeforeTheWorkerStartsIsKept) {
+    CountingReader reader;
+    reader.steps = 100000;
+    reader.startAfterCancel = true;
+    ScriptedMonitor monitor;
+    monitor.cancelAtProgress = 0;
+    EXPECT_EQ(reader.ReadDevice(monitor, DeviceDescriptor()), READER_CANCELLED);
+    EXPECT_EQ(reader.GetProgress(), 0);
+}
+
 TEST(ReadDevice, WorkerErrorIsTheResultAndAReaderReadsOnce) {
     CountingReader reader;
     reader.failAt = 3;
@@ -106,4 +120,11 @@ TEST(ReadDevice, AWorkerDoneBeforeTheFirstPollStillEndsTheRead) {
     ScriptedMonitor monitor;
     EXPECT_EQ(reader.ReadDevice(monitor, DeviceDescriptor()), 0);
     EXPECT_FALSE(monitor.runningAtEnd);
+}
+
+TEST(ReadDevice, FailureTextEndsInOneFullStop) {
+    const wxString head = wxString::FromUTF8("Błąd odczytu danych fiskalnych.\n");
+    EXPECT_EQ(ReadFailureText(L"timeout"), head + L"timeout.");
+    EXPECT_EQ(ReadFailureText(L"Przerwano."), head + L"Przerwano.");
+    EXPECT_EQ(ReadFailureText(wxString()), head + L".");
 }

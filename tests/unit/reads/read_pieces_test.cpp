@@ -4,7 +4,8 @@
 #include "devices/mazovia.h"
 #include "devices/image_blocks.h"
 #include "devices/printer_devices.h"
-#include "devices/read_limits.h"
+#include "devices/device_answers.h"
+#include "devices/link_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/kelvorro-output-XXXXXX";
+    char tmpl[] = "/tmp/kelvorro-test-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
     dir_ = tmpl;
 }

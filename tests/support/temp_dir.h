@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder under /tmp, removed with its contents at the end of a test.
+// A fresh folder under /tmp, removed with its contents at the end of a test
+// (read-only entries too).
 #include <wx/string.h>
 
 #include <string>

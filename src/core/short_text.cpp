@@ -1,0 +1,28 @@
+#include "short_text.h"
+
+#include "bcd.h"
+
+ShortText BcdShortText(const uint8_t* value, int decimals, int len) {
+    static_assert(BcdTextSize(12) <= ShortText::kCapacity, "room for the longest amount");
+    char buf[BcdTextSize(12)];
+    bcd_to_text(buf, value, decimals, len);
+    // Only ASCII digits, a sign and the separator: widened byte by byte.
+    ShortText t;
+    for (; buf[t.length]; ++t.length) t.text[t.length] = static_cast<unsigned char>(buf[t.length]);
+    return t;
+}
+
+ShortText CountText(long long n) {
+    wchar_t digits[24];
+    size_t d = 0;
+    unsigned long long u =
+        n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        digits[d++] = static_cast<wchar_t>(L'0' + u % 10);
+        u /= 10;
+    } while (u);
+    ShortText t;
+    if (n < 0) t.text[t.length++] = L'-';
+    while (d) t.text[t.length++] = digits[--d];
+    return t;
+}
