@@ -11,7 +11,7 @@
 #include "output/export_file.h"
 #include "output/export_json.h"
 #include "support/export_memories.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/schema.h>
