@@ -18,6 +18,7 @@
 #include "core/ui_text.h"
 #include "icons_data.h"
 #include "messages.h"
+#include "remembered_settings.h"
 #include "settings.h"
 #include "version_label.h"
 
@@ -98,6 +99,10 @@ void KelvorROMainDialog::LoadSettings() {
     const ShellSettings settings = ReadSettingsFile(settingsPath);
     settlementEnabled = settings.settlementEnabled;
     extendedHeader = settings.extendedHeader;
+    const RememberedSettings remembered = ReadRememberedSettings(settingsPath);
+    previewZoom = remembered.previewZoom;
+    if (!remembered.saveFolder.empty() && wxDirExists(remembered.saveFolder))
+        reportFolder = remembered.saveFolder;
 }
 
 bool KelvorROMainDialog::IsAddressValid() const { return IsIPv4HostValid(ipText->GetValue()); }
@@ -445,7 +450,12 @@ void KelvorROMainDialog::OnPreview(wxCommandEvent&) {
 }
 
 void KelvorROMainDialog::OnPrint(wxCommandEvent&) {
-    ShowPrintPreview(this, reportLines, *printData, *pageSetupData, documentLabel);
+    const int zoom = previewZoom > 0 ? previewZoom : kDefaultPreviewZoom;
+    ShowPrintPreview(this, reportLines, *printData, *pageSetupData, documentLabel, zoom,
+                     [this](int chosen) {
+                         previewZoom = chosen;
+                         RememberPreviewZoom(settingsPath, chosen);
+                     });
 }
 
 void KelvorROMainDialog::OnSave(wxCommandEvent&) {

@@ -81,6 +81,10 @@ protected:
     std::unique_ptr<wxPageSetupDialogData> pageSetupData;
     bool settlementEnabled = false;
     bool extendedHeader = false;
+    // The print preview's zoom last chosen (0: none) and the folder the save
+    // dialog opens in, both kept in config.ini.
+    int previewZoom = 0;
+    wxString reportFolder;
 
     int dataState = 0;
     std::unique_ptr<BaseDevice> reader;
