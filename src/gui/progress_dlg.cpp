@@ -20,4 +20,18 @@ ProgressDlg::ProgressDlg(wxWindow* parent)
     cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnCancel(e); });
 }
 
+KelvorROProgressDlg::KelvorROProgressDlg(wxWindow* parent) : ProgressDlg(parent) {
+    // A window manager may give the dialog a close box anyway: it means
+    // "Anuluj", never a hidden read that goes on.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        wxCommandEvent cancel(wxEVT_BUTTON, ID_CANCEL_BUTTON);
+        OnCancel(cancel);
+    });
+}
+
 void KelvorROProgressDlg::OnCancel(wxCommandEvent&) { cancelPressed = 1; }

@@ -20,7 +20,7 @@ protected:
 
 class KelvorROProgressDlg : public ProgressDlg {
 public:
-    using ProgressDlg::ProgressDlg;
+    explicit KelvorROProgressDlg(wxWindow* parent);
     int cancelPressed = 0;
 
 protected:

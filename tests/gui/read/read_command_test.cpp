@@ -172,25 +172,44 @@ TEST_F(ReadCommandTest, MemoryWithoutDailyReports) {
     EXPECT_FALSE(dialog->reportPanel->IsEnabled());
 }
 
-// "Anuluj" in the progress dialog reaches the worker while the read runs;
-// closing the main dialog meanwhile is refused without a question.
-TEST_F(ReadCommandTest, CancelButtonStopsTheRead) {
-    auto emu = Serve("memory.bin", {"--delay", "3"});
-    wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        dialog->Close(false);
-        auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-        if (!button) return;
-        wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    });
-    presser.Start(300);
-    dialog->ReadFromDevice();
-    presser.Stop();
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika."));
-    EXPECT_EQ(dialog->DataState(), 0);
+// "Anuluj" in the progress dialog, or its title bar's close box (which a
+// window manager may show), reaches the worker while the read runs; the
+// progress dialog stays until the read has ended. Closing the main dialog
+// meanwhile is refused without a question.
+TEST_F(ReadCommandTest, CancelButtonAndCloseBoxStopTheRead) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        messages.shown.clear();
+        // Each cancelled read keeps its part for the next read in the folder.
+        dialog->saveDirectory = wxString::FromUTF8(dir.File(closeBox ? "closed" : "cancelled"));
+        wxFileName::Mkdir(dialog->saveDirectory);
+        auto emu = Serve("memory.bin", {"--delay", "3"});
+        bool progressShownAfterClose = false;
+        wxTimer presser;
+        presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            dialog->Close(false);
+            auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
+            if (!button) return;
+            if (closeBox) {
+                wxWindow* progress = wxGetTopLevelParent(button);
+                progress->Close(false);
+                progressShownAfterClose = progress->IsShown();
+                return;
+            }
+            wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        });
+        presser.Start(300);
+        dialog->ReadFromDevice();
+        presser.Stop();
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0],
+                  wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika."));
+        EXPECT_EQ(dialog->DataState(), 0);
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_TRUE(progressShownAfterClose || !closeBox);
+    }
 }
 
 TEST_F(ReadCommandTest, BadAddressStopsBeforeAnyReader) {
