@@ -24,6 +24,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -64,14 +65,18 @@ KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID
     tcpPortText->SetValidator(portValidator);
 
     // A window manager places a new window by its own rule and undoes the
-    // Centre of the layout: centre again once the window is on the screen.
+    // Centre of the layout, and its frame, known only once the window is
+    // mapped, changes the outer size: place it again once shown, and after
+    // each change of the frame until the user has seen it placed.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown() && !centredOnShow) {
             centredOnShow = true;
-            CallAfter([this] { Centre(wxBOTH); });
+            CallAfter([this] { PlaceOnScreen(); });
+            placeTimer.StartOnce(kPlacementSettleMs);
         }
     });
+    placeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PlaceOnScreen(); });
 }
 
 KelvorROMainDialog::~KelvorROMainDialog() = default;
@@ -215,7 +220,33 @@ void KelvorROMainDialog::GlueSpinButton() {
     tcpPortSpin->SetSize(text.GetRight() + 1 + 2, text.y, wxDefaultCoord, height);
 }
 
+void KelvorROMainDialog::KeepClientSize() {
+    const wxSize client = GetClientSize();
+    if (client == FixedClientSize() || client.x <= 0 || client.y <= 0) return;
+    // The size limits count the frame: give them the frame the window
+    // manager has drawn.
+    const wxSize outer = GetSize() + FixedClientSize() - client;
+    SetSizeHints(outer, outer);
+    SetSize(outer);
+}
+
+void KelvorROMainDialog::PlaceOnScreen() {
+    KeepClientSize();
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect frame = GetScreenRect();
+    const wxPoint frameOffset = frame.GetPosition() - GetPosition();
+    // Centred, and never with a part off the work area (the top left corner
+    // wins when the window is larger).
+    int x = area.x + (area.width - frame.width) / 2;
+    int y = area.y + (area.height - frame.height) / 2;
+    x = std::max(area.x, std::min(x, area.GetRight() + 1 - frame.width));
+    y = std::max(area.y, std::min(y, area.GetBottom() + 1 - frame.height));
+    Move(wxPoint(x, y) - frameOffset);
+}
+
 void KelvorROMainDialog::OnSize(wxSizeEvent& event) {
+    if (centredOnShow && placeTimer.IsRunning()) CallAfter([this] { PlaceOnScreen(); });
     Layout();
     tcpPanel->Layout();
     GlueSpinButton();

@@ -8,6 +8,7 @@
 #include "main_dialog.h"
 
 #include <wx/arrstr.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -90,6 +91,9 @@ protected:
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
     bool centredOnShow = false;
+    // Placement follows frame changes this long after the first show.
+    static constexpr int kPlacementSettleMs = 1500;
+    wxTimer placeTimer;
     wxArrayString reportLines;
     wxString documentLabel;
     ReportParams reportParams;  // the request of the report last made
@@ -109,6 +113,10 @@ private:
     // false after the device-choice error.
     bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);
     void LoadIcons();
+    // The client area fixed whatever frame the window manager draws.
+    void KeepClientSize();
+    // Centred on the display it opens on, wholly inside its work area.
+    void PlaceOnScreen();
     void GlueSpinButton();
     ControlInputs CollectControlInputs() const;
     void ApplyControlStates(const ControlStates& states);
