@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "remembered_settings.h"
 #include "settings.h"
+#include "startup_fault.h"
 #include "version_label.h"
 
 #include <wx/bitmap.h>
@@ -176,12 +177,7 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     for (const wxString& port : EnumerateSerialPorts()) portChoice->Append(port);
     if (!portChoice->IsEmpty()) portChoice->SetSelection(0);
 
-    // Nothing from the catalog is used before both files passed their checks;
-    // caps.jz is not even looked at when devices.jz fails. An installed
-    // program reads them from its installation, not the working directory.
-    const CatalogLoad loaded = LoadSignedCatalog(deviceCatalog);
-    if (loaded != CatalogLoad::Loaded) ShowFatalAndExit(CatalogLoadMessage(loaded), CatalogExitCode(loaded));
-
+    LoadCatalogOrExit();
     for (const wxString& name : deviceCatalog.BuildDeviceList()) deviceChoice->Append(name);
     if (deviceCatalog.brandText.empty()) deviceCatalog.brandText = L"KELVOR";
     SetTitle(deviceCatalog.brandText + L" RKT");
@@ -191,6 +187,18 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     RefreshControls();
     // The default handler moves the validators' values into the controls.
     event.Skip();
+}
+
+void KelvorROMainDialog::LoadCatalogOrExit() {
+    if (catalogLoaded) return;
+    // Nothing from the catalog is used before both files passed their checks;
+    // caps.jz is not even looked at when devices.jz fails. An installed
+    // program reads them from its installation, not the working directory.
+    const CatalogLoad loaded = LoadSignedCatalog(deviceCatalog);
+    if (loaded != CatalogLoad::Loaded)
+        ShowFatalAndExit(CatalogFailureText(CatalogLoadMessage(loaded), MissingCatalogFile()),
+                         CatalogExitCode(loaded));
+    catalogLoaded = true;
 }
 
 wxString KelvorROMainDialog::PresetConnection(const wxString& device, const wxString& host, int port) {

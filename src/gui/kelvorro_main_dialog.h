@@ -34,6 +34,11 @@ public:
     // Reads config.ini into settlementEnabled and extendedHeader.
     void LoadSettings();
 
+    // Verifies and loads the catalog once; a failure shows the fatal message
+    // (naming a missing file) and ends the program. The program calls it
+    // before the window is shown, so no half-built window stands behind it.
+    void LoadCatalogOrExit();
+
     // The first offered entry with the selected device name and connection.
     bool FindSelectedDescriptor(DeviceDescriptor& out) const;
     // Shows the refusal and fails when the data's work mode does not fit d.
@@ -91,6 +96,7 @@ protected:
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
     bool centredOnShow = false;
+    bool catalogLoaded = false;
     // Placement follows frame changes this long after the first show.
     static constexpr int kPlacementSettleMs = 1500;
     wxTimer placeTimer;

@@ -3,7 +3,9 @@
 #include "connection_params.h"
 #include "control_states.h"
 #include "core/ui_text.h"
+#include "remembered_settings.h"
 #include "settings.h"
+#include "startup_fault.h"
 #include "version_label.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,34 @@ TEST_F(SettingsFile, MissingFileLeavesBothOff) {
     EXPECT_FALSE(s.settlementEnabled);
     EXPECT_FALSE(s.extendedHeader);
     EXPECT_FALSE(wxFileName::FileExists(path));  // reading never creates it
+}
+
+// What the window remembers: written back crash-safe beside the switches and
+// comments, which stay; a value out of range is not taken.
+TEST_F(SettingsFile, RememberedZoomAndFolderKeepTheOtherKeys) {
+    ReadWith("; komentarz\nRozliczeniowy=1\n[Porty]\nCOM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(ReadRememberedSettings(path).previewZoom, 0);
+    ASSERT_TRUE(RememberPreviewZoom(path, 75));
+    ASSERT_TRUE(RememberSaveFolder(path, wxString::FromUTF8("/tmp/Raporty Łódź")));
+    ASSERT_TRUE(RememberPreviewZoom(path, 150));
+    const RememberedSettings remembered = ReadRememberedSettings(path);
+    EXPECT_EQ(remembered.previewZoom, 150);
+    EXPECT_EQ(remembered.saveFolder, wxString::FromUTF8("/tmp/Raporty Łódź"));
+    EXPECT_TRUE(ReadSettingsFile(path).settlementEnabled);
+    wxString text;
+    wxFFile(path, L"rb").ReadAll(&text, wxConvUTF8);
+    EXPECT_NE(text.Find(L"; komentarz"), wxNOT_FOUND);
+    EXPECT_NE(text.Find(L"COM1=/dev/ttyUSB0"), wxNOT_FOUND);
+
+    ReadWith("PowiekszeniePodgladu=5000\n");
+    EXPECT_EQ(ReadRememberedSettings(path).previewZoom, 0);
+    EXPECT_FALSE(RememberPreviewZoom(wxString::FromUTF8("/nonexistent-folder/config.ini"), 75));
+}
+
+TEST(CatalogFailureText, NamesAMissingFile) {
+    EXPECT_EQ(CatalogFailureText(L"Błąd", wxString()), L"Błąd");
+    EXPECT_EQ(CatalogFailureText(L"Błąd", L"/opt/k/devices.jz"),
+              wxString(L"Błąd\n\n") + wxString::FromUTF8("Brak pliku katalogu urządzeń: /opt/k/devices.jz"));
 }
 
 TEST(SettingsFilePath, IsAbsoluteAndBesideTheProgram) {
