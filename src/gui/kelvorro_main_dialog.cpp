@@ -185,6 +185,12 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     LoadSettings();
     if (deviceChoice->GetCount() > 0) deviceChoice->SetSelection(0);
     RefreshControls();
+    // The user starts at the device choice, not at the first focusable
+    // control GTK finds (the read-only protocol field).
+    deviceChoice->SetFocus();
+    CallAfter([this] {
+        if (!readButton->HasFocus()) deviceChoice->SetFocus();
+    });
     // The default handler moves the validators' values into the controls.
     event.Skip();
 }

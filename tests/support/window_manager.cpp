@@ -30,9 +30,10 @@ bool WindowManagerPresent() {
 WindowManager::WindowManager() {
     pid = fork();
     if (pid == 0) {
-        // No user configuration, no session manager: the same openbox on
-        // every machine.
-        execlp("openbox", "openbox", "--sm-disable", "--config-file", "/dev/null", nullptr);
+        // The system's configuration, not the user's, and no session
+        // manager: the same openbox on every machine.
+        setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+        execlp("openbox", "openbox", "--sm-disable", nullptr);
         _exit(127);
     }
     if (pid < 0) return;

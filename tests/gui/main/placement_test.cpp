@@ -1,7 +1,8 @@
 // The main window on the screen, on a bare X display and under a window
 // manager (openbox), at whatever size the display was started with (ctest
 // runs this program at 1024x768, 1366x768 and 1280x1024): the whole window
-// and its buttons on the screen, centred, with its fixed client area.
+// and its buttons on the screen, centred, with its fixed client area, and the
+// focus on the device choice.
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
 
@@ -21,6 +22,7 @@ class PlacedDialog : public KelvorROMainDialog {
 public:
     using KelvorROMainDialog::KelvorROMainDialog;
     using MainDialog::closeButton;
+    using MainDialog::deviceChoice;
     using MainDialog::loadButton;
     using MainDialog::readButton;
     using MainDialog::saveButton;
@@ -69,6 +71,7 @@ TEST_P(Placement, WholeWindowCentredOnTheScreenWithItsClientArea) {
     for (wxWindow* button : {static_cast<wxWindow*>(dialog->readButton), static_cast<wxWindow*>(dialog->loadButton),
                              static_cast<wxWindow*>(dialog->saveButton), static_cast<wxWindow*>(dialog->closeButton)})
         EXPECT_TRUE(area.Contains(button->GetScreenRect())) << button->GetLabel();
+    EXPECT_EQ(wxWindow::FindFocus(), dialog->deviceChoice) << "the device choice has the focus first";
     dialog->Destroy();
 }
 
