@@ -18,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -94,12 +95,16 @@ protected:
 TEST(ProgressDialog, LayoutAndCancelButton) {
     KelvorROProgressDlg dialog(nullptr);
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Postęp"));
-    EXPECT_EQ(dialog.GetClientSize(), wxSize(502, 101));
+    EXPECT_EQ(dialog.GetClientSize().x, 502);
+    EXPECT_GE(dialog.GetClientSize().y, 101);
     EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX));
     EXPECT_FALSE(dialog.HasFlag(wxSYSTEM_MENU));
     EXPECT_EQ(dialog.gauge->GetRange(), 100);
     EXPECT_EQ(dialog.cancelButton->GetId(), 1030);
     EXPECT_EQ(dialog.cancelButton->GetLabel(), L"Anuluj");
+    EXPECT_LT(dialog.phaseText->GetPosition().y, dialog.gauge->GetPosition().y);
+    EXPECT_LT(dialog.gauge->GetPosition().y, dialog.amountText->GetPosition().y);
+    EXPECT_LT(dialog.noteText->GetPosition().y, dialog.cancelButton->GetPosition().y);
     EXPECT_LT(dialog.gauge->GetPosition().y, dialog.cancelButton->GetPosition().y);
     EXPECT_EQ(dialog.cancelPressed, 0);
     wxCommandEvent click(wxEVT_BUTTON, 1030);
@@ -185,11 +190,14 @@ TEST_F(ReadCommandTest, CancelButtonAndCloseBoxStopTheRead) {
         wxFileName::Mkdir(dialog->saveDirectory);
         auto emu = Serve("memory.bin", {"--delay", "3"});
         bool progressShownAfterClose = false;
+        wxString phase;
         wxTimer presser;
         presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             dialog->Close(false);
             auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
             if (!button) return;
+            if (phase.empty())
+                phase = static_cast<KelvorROProgressDlg*>(wxGetTopLevelParent(button))->phaseText->GetLabel();
             if (closeBox) {
                 wxWindow* progress = wxGetTopLevelParent(button);
                 progress->Close(false);
@@ -209,6 +217,8 @@ TEST_F(ReadCommandTest, CancelButtonAndCloseBoxStopTheRead) {
         EXPECT_EQ(dialog->DataState(), 0);
         EXPECT_TRUE(dialog->IsEnabled());
         EXPECT_TRUE(progressShownAfterClose || !closeBox);
+        EXPECT_TRUE(phase == wxString::FromUTF8("Łączenie…") || phase == wxString::FromUTF8("Odczyt pamięci…"))
+            << phase;
     }
 }
 
