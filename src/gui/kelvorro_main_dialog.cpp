@@ -323,6 +323,11 @@ bool KelvorROMainDialog::CheckWorkMode(const DeviceDescriptor& d, bool fromFile)
 void KelvorROMainDialog::OnReadFromDevice(wxCommandEvent&) { ReadFromDevice(); }
 
 namespace {
+// One text after a read and after a load.
+wxString DataReadText(const wxString& unique) {
+    return TR("Dane odczytane, numer unikatowy: ") + unique + L".";
+}
+
 // A driver library that cannot be loaded ends the program after the message.
 void ShowDriverFailure(const wxString& text) { ShowError(nullptr, text); }
 }  // namespace
@@ -386,7 +391,7 @@ void KelvorROMainDialog::ReadFromDevice() {
         return;
     }
     dataState = 1;
-    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique);
+    ShowInformation(this, DataReadText(unique));
 
     int saved = reader->SaveData(saveDirectory, 0);
     if (saved > 0 && AskQuestion(this, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?")))
@@ -440,7 +445,7 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
         RefreshControls();
         return;
     }
-    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique + L".");
+    ShowInformation(this, DataReadText(unique));
     if (CheckWorkMode(descriptor, true)) {
         dataState = 1;
         const int last = reader->GetLastReportNumber();

@@ -118,7 +118,7 @@ TEST(ProgressDialog, LayoutAndCancelButton) {
 TEST_F(ReadCommandTest, ReadSaveAndReadAgain) {
     auto emu = Serve("memory.bin");
     dialog->ReadFromDevice();
-    ASSERT_EQ(Texts(), std::vector<wxString>{L"Dane odczytane, numer unikatowy: ZEJ 00004242"});
+    ASSERT_EQ(Texts(), std::vector<wxString>{L"Dane odczytane, numer unikatowy: ZEJ 00004242."});
     EXPECT_EQ(messages.shown[0].title, L"Informacja");
     EXPECT_EQ(dialog->DataState(), 1);
     EXPECT_TRUE(dialog->IsEnabled());
@@ -264,7 +264,7 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         ASSERT_EQ(Texts().size(), 2u);
         EXPECT_TRUE(Texts()[0].StartsWith(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")));
         EXPECT_TRUE(Texts()[0].EndsWith(wxString::FromUTF8(" %). Kontynuować odczyt?")));
-        EXPECT_EQ(Texts()[1], L"Dane odczytane, numer unikatowy: ZEJ 00004242");
+        EXPECT_EQ(Texts()[1], L"Dane odczytane, numer unikatowy: ZEJ 00004242.");
         EXPECT_EQ(dialog->numberToText->GetValue(), L"3");
         EXPECT_EQ(partials(), 0u);
         // The next round: drop the data held, and no saved file to ask about.
