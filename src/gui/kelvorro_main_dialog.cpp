@@ -478,18 +478,28 @@ void KelvorROMainDialog::MakeReport() {
     if (!filledNumberTo.empty()) numberToText->ChangeValue(filledNumberTo);
     if (!refused.empty()) {
         ShowError(this, refused);
+        DropReport();
         return;
     }
     // The run moves the range along; the export asks for the same range again.
     reportParams = params;
     if (reader->MakeReport(reportLines, params) != 0) {
         ShowError(this, TR("Błąd wykonania raportu: ") + reader->GetErrorText());
-        dataState = 1;
+        DropReport();
     } else {
         documentLabel = DocumentLabel(params.documentTitle, reader->GetUniqueNumber());
         dataState = 2;
         ShowInformation(this, TR("Raport przygotowany"));
     }
+    RefreshControls();
+}
+
+void KelvorROMainDialog::DropReport() {
+    // A refused or failed report leaves none on offer: the one before it
+    // covered another range.
+    reportLines.clear();
+    documentLabel.clear();
+    if (dataState == 2) dataState = 1;
     RefreshControls();
 }
 
@@ -509,10 +519,15 @@ void KelvorROMainDialog::OnPrint(wxCommandEvent&) {
 }
 
 void KelvorROMainDialog::OnSave(wxCommandEvent&) {
-    wxFileDialog chooser(this, TR("Podaj nazwę pliku do zapisania"), wxString(), wxString(),
+    // The folder last saved to, for this session and the next.
+    wxFileDialog chooser(this, TR("Podaj nazwę pliku do zapisania"),
+                         reportFolder.empty() ? saveDirectory : reportFolder, wxString(),
                          ReportFileFilters(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
-    SaveReport(chooser.GetPath(), chooser.GetFilterIndex());
+    const wxString saved = SaveReport(chooser.GetPath(), chooser.GetFilterIndex());
+    if (saved.empty()) return;
+    reportFolder = wxFileName(saved).GetPath();
+    RememberSaveFolder(settingsPath, reportFolder);
 }
 
 wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex) {

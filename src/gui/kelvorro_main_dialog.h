@@ -119,6 +119,8 @@ private:
     // false after the device-choice error.
     bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);
     void LoadIcons();
+    // Clears the report on offer after a refused or failed one.
+    void DropReport();
     // The client area fixed whatever frame the window manager draws.
     void KeepClientSize();
     // Centred on the display it opens on, wholly inside its work area.
