@@ -64,6 +64,8 @@ bool KelvorROApp::OnInit() {
     wxInitAllImageHandlers();
 
     auto* dialog = new KelvorROMainDialog(nullptr);
+    // A catalog fault ends the program before any window is on the screen.
+    dialog->LoadCatalogOrExit();
     dialog->Show();
     if (!options.device.empty()) {
         // A choice that does not fit is told and the window opens as usual.

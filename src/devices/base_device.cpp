@@ -15,6 +15,8 @@ public:
     // A question of the worker's ends the monitor's following, so the caller asks it.
     bool Running() const override { return device.running.load() && device.resumeOffer.load() < 0; }
     void RequestCancel() override { device.RequestCancel(); }
+    bool Connected() const override { return device.identified.load(); }
+    int ResumedFrom() const override { return device.resumedFrom.load(); }
 
 private:
     BaseDevice& device;
@@ -81,6 +83,7 @@ bool BaseDevice::CancelSeen() {
 
 bool BaseDevice::Identified(const wxString& unique) {
     readUnique = unique;
+    identified.store(true);
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
     if (refusal.empty()) return true;
     Fail(READER_REFUSED, refusal);
@@ -133,6 +136,7 @@ bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         resumeOffer.store(-1);
         if (resumeAnswer.load() > 0) {
+            resumedFrom.store(found.percent);
             held = std::move(found);
             return true;
         }

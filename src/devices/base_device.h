@@ -187,5 +187,8 @@ private:
     std::atomic<int> resumeOffer{-1};
     std::atomic<int> resumeAnswer{-1};
     std::atomic<bool> running{false};
+    // For the progress window: the device answered; the share continued from.
+    std::atomic<bool> identified{false};
+    std::atomic<int> resumedFrom{-1};
     bool readStarted = false;
 };

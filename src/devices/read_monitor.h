@@ -14,6 +14,11 @@ public:
     virtual bool Running() const = 0;
     // Passed on to the worker, which stops at its next step.
     virtual void RequestCancel() = 0;
+    // The device has answered and its memory is being read; before that
+    // the read is still connecting.
+    virtual bool Connected() const { return false; }
+    // The share an interrupted read was continued from; -1: a fresh read.
+    virtual int ResumedFrom() const { return -1; }
 };
 
 class ReadMonitor {

@@ -2,9 +2,12 @@
 
 #include "messages.h"
 #include "progress_dlg.h"
+#include "read_progress_text.h"
 
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 namespace {
@@ -17,8 +20,20 @@ void GuiReadMonitor::Follow(ReadWatch& watch) {
     dialog->Show();
     wxGUIEventLoop loop;
     wxTimer timer;
+    wxStopWatch reading;
+    bool connected = false;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        dialog->gauge->SetValue(watch.Progress());
+        const int percent = watch.Progress();
+        dialog->gauge->SetValue(percent);
+        if (!connected && watch.Connected()) {
+            connected = true;
+            reading.Start();
+        }
+        const ReadProgressTexts texts =
+            DescribeReadProgress(connected, percent, connected ? reading.Time() : 0, watch.ResumedFrom());
+        dialog->phaseText->SetLabel(texts.phase);
+        dialog->amountText->SetLabel(texts.amount);
+        dialog->noteText->SetLabel(texts.note);
         if (dialog->cancelPressed) watch.RequestCancel();
         if (!watch.Running() && loop.IsRunning()) loop.Exit();
     });

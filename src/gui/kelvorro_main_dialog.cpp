@@ -22,11 +22,14 @@
 #include "core/ui_text.h"
 #include "icons_data.h"
 #include "messages.h"
+#include "remembered_settings.h"
 #include "settings.h"
+#include "startup_fault.h"
 #include "version_label.h"
 
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -67,14 +70,18 @@ KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID
     tcpPortText->SetValidator(portValidator);
 
     // A window manager places a new window by its own rule and undoes the
-    // Centre of the layout: centre again once the window is on the screen.
+    // Centre of the layout, and its frame, known only once the window is
+    // mapped, changes the outer size: place it again once shown, and after
+    // each change of the frame until the user has seen it placed.
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown() && !centredOnShow) {
             centredOnShow = true;
-            CallAfter([this] { Centre(wxBOTH); });
+            CallAfter([this] { PlaceOnScreen(); });
+            placeTimer.StartOnce(kPlacementSettleMs);
         }
     });
+    placeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PlaceOnScreen(); });
 }
 
 KelvorROMainDialog::~KelvorROMainDialog() = default;
@@ -102,6 +109,10 @@ void KelvorROMainDialog::LoadSettings() {
     const ShellSettings settings = ReadSettingsFile(settingsPath);
     settlementEnabled = settings.settlementEnabled;
     extendedHeader = settings.extendedHeader;
+    const RememberedSettings remembered = ReadRememberedSettings(settingsPath);
+    previewZoom = remembered.previewZoom;
+    if (!remembered.saveFolder.empty() && wxDirExists(remembered.saveFolder))
+        reportFolder = remembered.saveFolder;
 }
 
 bool KelvorROMainDialog::IsAddressValid() const { return IsIPv4HostValid(ipText->GetValue()); }
@@ -170,12 +181,7 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     for (const wxString& port : EnumerateSerialPorts()) portChoice->Append(port);
     if (!portChoice->IsEmpty()) portChoice->SetSelection(0);
 
-    // Nothing from the catalog is used before both files passed their checks;
-    // caps.jz is not even looked at when devices.jz fails. An installed
-    // program reads them from its installation, not the working directory.
-    const CatalogLoad loaded = LoadSignedCatalog(deviceCatalog);
-    if (loaded != CatalogLoad::Loaded) ShowFatalAndExit(CatalogLoadMessage(loaded), CatalogExitCode(loaded));
-
+    LoadCatalogOrExit();
     for (const wxString& name : deviceCatalog.BuildDeviceList()) deviceChoice->Append(name);
     if (deviceCatalog.brandText.empty()) deviceCatalog.brandText = L"KELVOR";
     SetTitle(deviceCatalog.brandText + L" RKT");
@@ -183,8 +189,26 @@ void KelvorROMainDialog::OnInitDialog(wxInitDialogEvent& event) {
     LoadSettings();
     if (deviceChoice->GetCount() > 0) deviceChoice->SetSelection(0);
     RefreshControls();
+    // The user starts at the device choice, not at the first focusable
+    // control GTK finds (the read-only protocol field).
+    deviceChoice->SetFocus();
+    CallAfter([this] {
+        if (!readButton->HasFocus()) deviceChoice->SetFocus();
+    });
     // The default handler moves the validators' values into the controls.
     event.Skip();
+}
+
+void KelvorROMainDialog::LoadCatalogOrExit() {
+    if (catalogLoaded) return;
+    // Nothing from the catalog is used before both files passed their checks;
+    // caps.jz is not even looked at when devices.jz fails. An installed
+    // program reads them from its installation, not the working directory.
+    const CatalogLoad loaded = LoadSignedCatalog(deviceCatalog);
+    if (loaded != CatalogLoad::Loaded)
+        ShowFatalAndExit(CatalogFailureText(CatalogLoadMessage(loaded), MissingCatalogFile()),
+                         CatalogExitCode(loaded));
+    catalogLoaded = true;
 }
 
 wxString KelvorROMainDialog::PresetConnection(const wxString& device, const wxString& host, int port) {
@@ -214,7 +238,33 @@ void KelvorROMainDialog::GlueSpinButton() {
     tcpPortSpin->SetSize(text.GetRight() + 1 + 2, text.y, wxDefaultCoord, height);
 }
 
+void KelvorROMainDialog::KeepClientSize() {
+    const wxSize client = GetClientSize();
+    if (client == FixedClientSize() || client.x <= 0 || client.y <= 0) return;
+    // The size limits count the frame: give them the frame the window
+    // manager has drawn.
+    const wxSize outer = GetSize() + FixedClientSize() - client;
+    SetSizeHints(outer, outer);
+    SetSize(outer);
+}
+
+void KelvorROMainDialog::PlaceOnScreen() {
+    KeepClientSize();
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    const wxRect frame = GetScreenRect();
+    const wxPoint frameOffset = frame.GetPosition() - GetPosition();
+    // Centred, and never with a part off the work area (the top left corner
+    // wins when the window is larger).
+    int x = area.x + (area.width - frame.width) / 2;
+    int y = area.y + (area.height - frame.height) / 2;
+    x = std::max(area.x, std::min(x, area.GetRight() + 1 - frame.width));
+    y = std::max(area.y, std::min(y, area.GetBottom() + 1 - frame.height));
+    Move(wxPoint(x, y) - frameOffset);
+}
+
 void KelvorROMainDialog::OnSize(wxSizeEvent& event) {
+    if (centredOnShow && placeTimer.IsRunning()) CallAfter([this] { PlaceOnScreen(); });
     Layout();
     tcpPanel->Layout();
     GlueSpinButton();
@@ -277,6 +327,11 @@ bool KelvorROMainDialog::CheckWorkMode(const DeviceDescriptor& d, bool fromFile)
 void KelvorROMainDialog::OnReadFromDevice(wxCommandEvent&) { ReadFromDevice(); }
 
 namespace {
+// One text after a read and after a load.
+wxString DataReadText(const wxString& unique) {
+    return TR("Dane odczytane, numer unikatowy: ") + unique + L".";
+}
+
 // A driver library that cannot be loaded ends the program after the message.
 void ShowDriverFailure(const wxString& text) { ShowError(nullptr, text); }
 }  // namespace
@@ -338,7 +393,7 @@ void KelvorROMainDialog::ReadFromDevice() {
         return;
     }
     dataState = 1;
-    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique);
+    ShowInformation(this, DataReadText(unique));
 
     if (reader->DataFileName() != unique) ShowInformation(this, UnsafeUniqueText(unique, reader->DataFileName()));
     int saved = reader->SaveData(saveDirectory, 0);
@@ -419,7 +474,7 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
         RefreshControls();
         return;
     }
-    ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique + L".");
+    ShowInformation(this, DataReadText(unique));
     if (CheckWorkMode(descriptor, true)) {
         dataState = 1;
         const int last = reader->GetLastReportNumber();
@@ -452,13 +507,14 @@ void KelvorROMainDialog::MakeReport() {
     if (!filledNumberTo.empty()) numberToText->ChangeValue(filledNumberTo);
     if (!refused.empty()) {
         ShowError(this, refused);
+        DropReport();
         return;
     }
     // The run moves the range along; the export asks for the same range again.
     reportParams = params;
     if (reader->MakeReport(reportLines, params) != 0) {
         ShowError(this, TR("Błąd wykonania raportu: ") + reader->GetErrorText());
-        dataState = 1;
+        DropReport();
     } else {
         documentLabel = DocumentLabel(params.documentTitle, reader->GetUniqueNumber());
         dataState = 2;
@@ -471,6 +527,15 @@ void KelvorROMainDialog::MakeReport() {
     RefreshControls();
 }
 
+void KelvorROMainDialog::DropReport() {
+    // A refused or failed report leaves none on offer: the one before it
+    // covered another range.
+    reportLines.clear();
+    documentLabel.clear();
+    if (dataState == 2) dataState = 1;
+    RefreshControls();
+}
+
 void KelvorROMainDialog::OnPreview(wxCommandEvent&) {
     KelvorROPreviewReport preview(this);
     preview.SetLines(reportLines);
@@ -478,14 +543,24 @@ void KelvorROMainDialog::OnPreview(wxCommandEvent&) {
 }
 
 void KelvorROMainDialog::OnPrint(wxCommandEvent&) {
-    ShowPrintPreview(this, reportLines, *printData, *pageSetupData, documentLabel);
+    const int zoom = previewZoom > 0 ? previewZoom : kDefaultPreviewZoom;
+    ShowPrintPreview(this, reportLines, *printData, *pageSetupData, documentLabel, zoom,
+                     [this](int chosen) {
+                         previewZoom = chosen;
+                         RememberPreviewZoom(settingsPath, chosen);
+                     });
 }
 
 void KelvorROMainDialog::OnSave(wxCommandEvent&) {
-    wxFileDialog chooser(this, TR("Podaj nazwę pliku do zapisania"), wxString(), wxString(),
+    // The folder last saved to, for this session and the next.
+    wxFileDialog chooser(this, TR("Podaj nazwę pliku do zapisania"),
+                         reportFolder.empty() ? saveDirectory : reportFolder, wxString(),
                          ReportFileFilters(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty()) return;
-    SaveReport(chooser.GetPath(), chooser.GetFilterIndex());
+    const wxString saved = SaveReport(chooser.GetPath(), chooser.GetFilterIndex());
+    if (saved.empty()) return;
+    reportFolder = wxFileName(saved).GetPath();
+    RememberSaveFolder(settingsPath, reportFolder);
 }
 
 wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex) {

@@ -8,6 +8,7 @@
 #include "main_dialog.h"
 
 #include <wx/arrstr.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -32,6 +33,11 @@ public:
     wxString ComposeVersionLabel(const wxString& versionText) const;
     // Reads config.ini into settlementEnabled and extendedHeader.
     void LoadSettings();
+
+    // Verifies and loads the catalog once; a failure shows the fatal message
+    // (naming a missing file) and ends the program. The program calls it
+    // before the window is shown, so no half-built window stands behind it.
+    void LoadCatalogOrExit();
 
     // The first offered entry with the selected device name and connection.
     bool FindSelectedDescriptor(DeviceDescriptor& out) const;
@@ -86,11 +92,19 @@ protected:
     std::unique_ptr<wxPageSetupDialogData> pageSetupData;
     bool settlementEnabled = false;
     bool extendedHeader = false;
+    // The print preview's zoom last chosen (0: none) and the folder the save
+    // dialog opens in, both kept in config.ini.
+    int previewZoom = 0;
+    wxString reportFolder;
 
     int dataState = 0;
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
     bool centredOnShow = false;
+    bool catalogLoaded = false;
+    // Placement follows frame changes this long after the first show.
+    static constexpr int kPlacementSettleMs = 1500;
+    wxTimer placeTimer;
     wxArrayString reportLines;
     wxString documentLabel;
     ReportParams reportParams;  // the request of the report last made
@@ -117,6 +131,12 @@ private:
     // false after the device-choice error.
     bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);
     void LoadIcons();
+    // Clears the report on offer after a refused or failed one.
+    void DropReport();
+    // The client area fixed whatever frame the window manager draws.
+    void KeepClientSize();
+    // Centred on the display it opens on, wholly inside its work area.
+    void PlaceOnScreen();
     void GlueSpinButton();
     ControlInputs CollectControlInputs() const;
     void ApplyControlStates(const ControlStates& states);

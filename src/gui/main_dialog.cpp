@@ -32,7 +32,10 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     : wxDialog() {
     ApplyCompactStyle();
     Create(parent, id, title, pos, size, style);
-    SetSizeHints(wxSize(670, 570), wxSize(670, 570));
+    // The client area is fixed; the window's size follows its frame, which a
+    // window manager makes known only later (the derived class keeps it).
+    SetClientSize(FixedClientSize());
+    SetSizeHints(GetSize(), GetSize());
 
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
 

@@ -17,6 +17,8 @@
 
 class MainDialog : public wxDialog {
 public:
+    // The fixed client area; the dialog cannot be resized.
+    static wxSize FixedClientSize() { return wxSize(670, 570); }
     enum {
         ID_MAIN_DIALOG = 1000,
         ID_DEVICE_CHOICE,

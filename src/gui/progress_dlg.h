@@ -1,9 +1,11 @@
 #pragma once
-// The progress window of a device read: a gauge and "Anuluj".
+// The progress window of a device read: what it is doing, a gauge, how far
+// it is and how long it may still take, a note, and "Anuluj".
 #include <wx/dialog.h>
 
 class wxButton;
 class wxGauge;
+class wxStaticText;
 
 // Layout only: the controls and the one overridable handler.
 class ProgressDlg : public wxDialog {
@@ -11,7 +13,10 @@ public:
     enum { ID_CANCEL_BUTTON = 1030 };
     explicit ProgressDlg(wxWindow* parent);
 
+    wxStaticText* phaseText = nullptr;
     wxGauge* gauge = nullptr;
+    wxStaticText* amountText = nullptr;
+    wxStaticText* noteText = nullptr;
     wxButton* cancelButton = nullptr;
 
 protected:
@@ -20,7 +25,7 @@ protected:
 
 class KelvorROProgressDlg : public ProgressDlg {
 public:
-    using ProgressDlg::ProgressDlg;
+    explicit KelvorROProgressDlg(wxWindow* parent);
     int cancelPressed = 0;
 
 protected:

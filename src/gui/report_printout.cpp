@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/ui_text.h"
+#include "gtk_print_job.h"
 #include "output/symbol_marker.h"
 
 namespace {
@@ -20,6 +21,9 @@ const double kLinePerEm = (1901.0 + 483.0) / 2048;
 const int kUnitsPerMm = 100;
 // Room left under the last row of a column.
 const double kColumnFootMm = 2;
+// Clear space between a column's widest text and the separator line, on
+// each side of the line.
+const double kColumnGapMm = 1;
 // Pen widths are given in pixels of a 96 dpi screen, the unit of the
 // preview's mapping, and kept that thick on paper.
 const double kScreenPixelMm = 25.4 / 96;
@@ -138,12 +142,23 @@ bool ROPrintout::OnPrintPage(int page) {
     const double h = LineHeight();
     // Printer contexts start without a pen, which draws nothing.
     dc->SetPen(wxPen(*wxBLACK, PenWidth(1), wxPENSTYLE_SOLID));
-    const int gap = (2 * (W / 3)) / 100;
 
-    size_t i = static_cast<size_t>(page - 1) * linesPerColumn * kColumns;
+    const size_t first = static_cast<size_t>(page - 1) * linesPerColumn * kColumns;
+    const size_t last = std::min(lines.size(), first + static_cast<size_t>(linesPerColumn) * kColumns);
+    // Columns and separators follow the text as drawn, not a third of the
+    // page: 40 characters of 7 pt leave a 180 mm wide area almost no room,
+    // and a line at a fixed place struck the last character of every line.
+    // When the three columns with their gaps are wider than the printable
+    // area they spread evenly into both side margins.
+    const int textWidth = ColumnTextWidth(*dc, first, last);
+    const int gap = std::max(1, static_cast<int>(std::lround(kColumnGapMm * UnitsPerMm())));
+    const int pitch = textWidth + 2 * gap;
+    const int left = std::min(0, (W - (kColumns * textWidth + 2 * (kColumns - 1) * gap)) / 2);
+
+    size_t i = first;
     int c = 0, r = 0;
-    while (i < lines.size()) {
-        const int x = (c * W) / kColumns;
+    while (i < last) {
+        const int x = left + c * pitch;
         const int y = static_cast<int>(r * h);
         const wxString& line = lines[i];
         const int marker = FindSymbolMarker(line);
@@ -159,13 +174,12 @@ bool ROPrintout::OnPrintPage(int page) {
         if (++r == linesPerColumn) {
             ++c;
             r = 0;
-            if (c < kColumns) {
-                const int lineX = (c * W) / kColumns - gap;
+            if (c < kColumns && i + 1 < last) {
+                const int lineX = left + c * pitch - gap;
                 dc->DrawLine(lineX, 0, lineX, H);
             }
         }
         ++i;
-        if (c >= kColumns) break;
     }
 
     dc->SetFont(ReportFont(9));
@@ -173,6 +187,21 @@ bool ROPrintout::OnPrintPage(int page) {
     if (!label.empty())
         dc->DrawText(label, W - dc->GetTextExtent(label).x, static_cast<int>(-2 * h));
     return true;
+}
+
+int ROPrintout::ColumnTextWidth(wxDC& dc, size_t first, size_t last) {
+    // A full report line is 40 characters; a symbol takes at most the room
+    // of the two characters that mark it.
+    int widest = dc.GetTextExtent(wxString(L'M', 40)).x;
+    for (size_t i = first; i < last; ++i) {
+        const wxString& line = lines[i];
+        const int marker = FindSymbolMarker(line);
+        const wxString shown = marker == wxNOT_FOUND ? line
+                                                     : TextBeforeSymbol(line, marker) + PL("  ") +
+                                                           TextAfterSymbol(line, marker);
+        widest = std::max(widest, dc.GetTextExtent(shown).x);
+    }
+    return widest;
 }
 
 int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
@@ -211,10 +240,27 @@ int ROPrintout::DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font) {
     return static_cast<int>(1.9 * s);
 }
 
+ReportPrintPreview::ReportPrintPreview(wxPrintout* preview, wxPrintout* print,
+                                       wxPrintData& printData)
+    : wxPrintPreview(preview, print, &printData), printData(printData) {}
+
+bool ReportPrintPreview::Print(bool interactive) {
+    wxPrintout* printout = GetPrintoutForPrinting();
+    if (!printout) return false;
+    return RunPrintJob(GetFrame(), *printout, printData,
+                       interactive ? PrintPrompt::Dialog : PrintPrompt::Silent)
+        .printed;
+}
+
+void ReportPrintPreview::SetZoom(int percent) {
+    wxPrintPreview::SetZoom(percent);
+    if (zoomChosen) zoomChosen(percent);
+}
+
 myPreviewFrame::myPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const wxString& title,
                                const wxPoint& pos, const wxSize& size)
     : wxPreviewFrame(preview, parent, title, pos, size), printPreview(preview) {
-    Bind(wxEVT_ACTIVATE, &myPreviewFrame::OnActivate, this);
+    Bind(wxEVT_CHAR_HOOK, &myPreviewFrame::OnCharHook, this);
 }
 
 void myPreviewFrame::CreateControlBar() {
@@ -226,17 +272,29 @@ void myPreviewFrame::CreateControlBar() {
     m_controlBar->CreateButtons();
 }
 
-void myPreviewFrame::ResetZoom() {
-    if (m_controlBar) m_controlBar->SetZoomControl(200);
-    printPreview->SetZoom(200);
+void myPreviewFrame::SetZoom(int percent) {
+    if (m_controlBar) m_controlBar->SetZoomControl(percent);
+    printPreview->SetZoom(percent);
 }
 
-void myPreviewFrame::OnActivate(wxActivateEvent& event) {
-    if (event.GetActive()) ResetZoom();
-    event.Skip();
+void myPreviewFrame::OnCharHook(wxKeyEvent& event) {
+    // Wherever the focus is (the zoom list takes it after a choice).
+    const int page = printPreview->GetCurrentPage();
+    switch (event.GetKeyCode()) {
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN:
+            if (page < printPreview->GetMaxPage()) printPreview->SetCurrentPage(page + 1);
+            return;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP:
+            if (page > printPreview->GetMinPage()) printPreview->SetCurrentPage(page - 1);
+            return;
+        default:
+            event.Skip();
+    }
 }
 
-myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview) {
+myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview, int zoom) {
     if (!preview->IsOk()) {
         delete preview;
         wxMessageDialog box(nullptr,
@@ -250,18 +308,20 @@ myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview) {
                                      wxSize(600, 650));
     frame->Centre(wxBOTH);
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
-    frame->ResetZoom();
+    frame->SetZoom(zoom);
     frame->Show();
     frame->Maximize();
     return frame;
 }
 
 void ShowPrintPreview(wxWindow* parent, const wxArrayString& reportLines, wxPrintData& printData,
-                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel) {
-    wxPrintDialogData data(printData);
+                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel,
+                      int zoom, std::function<void(int)> zoomChosen) {
     const wxString title = TR("Podgląd wydruku");
     auto* preview =
-        new wxPrintPreview(new ROPrintout(title, reportLines, pageSetup, documentLabel),
-                           new ROPrintout(title, reportLines, pageSetup, documentLabel), &data);
-    OpenPreviewFrame(parent, preview);
+        new ReportPrintPreview(new ROPrintout(title, reportLines, pageSetup, documentLabel),
+                               new ROPrintout(title, reportLines, pageSetup, documentLabel),
+                               printData);
+    // Only the user's choices are heard, not the opening zoom.
+    if (OpenPreviewFrame(parent, preview, zoom)) preview->zoomChosen = std::move(zoomChosen);
 }

@@ -5,6 +5,8 @@
 #include <wx/cmndata.h>
 #include <wx/print.h>
 
+#include <functional>
+
 class wxPreviewControlBar;
 
 class ROPrintout : public wxPrintout {
@@ -34,6 +36,9 @@ public:
 private:
     wxRect MapPage();
     void Layout();
+    // The widest of the report lines first..last as drawn, and never less
+    // than a full line.
+    int ColumnTextWidth(wxDC& dc, size_t first, size_t last);
     // Returns the symbol's width.
     int DrawSymbol(wxDC& dc, int x0, int y, const wxFont& font);
 
@@ -44,27 +49,50 @@ private:
     wxString label;
 };
 
-// The preview window: zoom 200 every time it is activated.
+// The preview of a report: printing goes through GTK's print operation with
+// the whole document (page ranges), and every zoom the user chooses is
+// passed to `zoomChosen` (remembered for the next preview).
+class ReportPrintPreview : public wxPrintPreview {
+public:
+    ReportPrintPreview(wxPrintout* preview, wxPrintout* print, wxPrintData& printData);
+
+    bool Print(bool interactive) override;
+    void SetZoom(int percent) override;
+
+    std::function<void(int)> zoomChosen;
+
+private:
+    wxPrintData& printData;
+};
+
+// The preview window. It keeps the zoom the user chose for its whole life;
+// PgDn and PgUp turn the pages.
 class myPreviewFrame : public wxPreviewFrame {
 public:
     myPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const wxString& title,
                    const wxPoint& pos, const wxSize& size);
 
-    void ResetZoom();
+    void SetZoom(int percent);
 
 protected:
     void CreateControlBar() override;
 
 private:
-    void OnActivate(wxActivateEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     wxPrintPreview* printPreview;
 };
 
+// The zoom a preview opens at when none was remembered.
+constexpr int kDefaultPreviewZoom = 200;
+
 // The handler of "Wydruk raportu": opens the preview window for the report,
-// application-modal and maximised, or shows why it cannot.
+// application-modal and maximised, at `zoom`, or shows why it cannot.
+// `zoomChosen` hears each zoom the user picks.
 void ShowPrintPreview(wxWindow* parent, const wxArrayString& reportLines, wxPrintData& printData,
-                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel);
+                      const wxPageSetupDialogData& pageSetup, const wxString& documentLabel,
+                      int zoom, std::function<void(int)> zoomChosen);
 // The part of it after the preview is made: null (and the message, and the
 // preview deleted) when the preview is not usable.
-myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview);
+myPreviewFrame* OpenPreviewFrame(wxWindow* parent, wxPrintPreview* preview,
+                                 int zoom = kDefaultPreviewZoom);

@@ -98,9 +98,12 @@ protected:
                 pid = 0;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            for (const ShownWindow& w : VisibleWindows()) {
+            const std::vector<ShownWindow> shown = VisibleWindows();
+            for (const ShownWindow& w : shown) {
                 if (w.name != "Błąd krytyczny") continue;
                 fatalShown = true;
+                for (const ShownWindow& other : shown)
+                    if (other.name != w.name) besideFatal.insert(other.name);
                 Shell("xdotool windowfocus --sync " + w.id + " key Return 2>/dev/null");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -143,6 +146,8 @@ protected:
     fs::path dir;
     pid_t pid = 0;
     bool fatalShown = false;
+    // Windows on the screen while a fatal message was.
+    std::set<std::string> besideFatal;
 };
 
 TEST_F(StartupTest, TamperedDevicesEndsWith18BeforeCapsSignIsOpened) {
@@ -165,6 +170,16 @@ TEST_F(StartupTest, MissingSignatureEndsWith18) {
     Start();
     EXPECT_EQ(WaitForExit(), 18);
     EXPECT_TRUE(fatalShown);
+}
+
+// A missing catalog file is a fatal fault before the window exists: the
+// message stands alone, with no half-built window behind it.
+TEST_F(StartupTest, MissingCatalogEndsBeforeAnyWindow) {
+    fs::remove(dir / "devices.jz");
+    Start();
+    EXPECT_EQ(WaitForExit(), 18);
+    EXPECT_TRUE(fatalShown);
+    EXPECT_TRUE(besideFatal.empty()) << *besideFatal.begin();
 }
 
 TEST_F(StartupTest, SignedGarbageCapsEndsWith19) {

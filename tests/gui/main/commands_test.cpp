@@ -164,14 +164,29 @@ TEST_F(CommandsTest, ReportMadeThenFailed) {
     const size_t lines = dialog->ReportLines().size();
     EXPECT_GT(lines, 50u);
 
-    // No data in the period: the error, the earlier report kept, output off.
+    // A refused request: the earlier report, of another range, is no longer
+    // offered for preview, print or save.
+    dialog->numberFromText->ChangeValue(L"3");
+    dialog->numberToText->ChangeValue(L"2");
+    dialog->MakeReport();
+    EXPECT_EQ(wxString::FromUTF8("Numer końcowy raportu niższy niż numer początkowy"), LastMessage());
+    EXPECT_EQ(1, dialog->DataState());
+    EXPECT_TRUE(dialog->ReportLines().empty());
+    EXPECT_TRUE(dialog->DocumentLabelText().empty());
+    EXPECT_FALSE(dialog->outputPanel->IsEnabled());
+    dialog->numberFromText->ChangeValue(L"2");
+    dialog->numberToText->ChangeValue(L"3");
+    dialog->MakeReport();
+    ASSERT_EQ(2, dialog->DataState());
+
+    // No data in the period: the error, the earlier report dropped, output off.
     dialog->reportKindRadio->SetSelection(1);
     dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Jan, 2025));
     dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::Jan, 2025));
     dialog->MakeReport();
     EXPECT_EQ(wxString::FromUTF8("Błąd wykonania raportu: Brak danych w podanym okresie."), LastMessage());
     EXPECT_EQ(1, dialog->DataState());
-    EXPECT_EQ(lines, dialog->ReportLines().size());
+    EXPECT_TRUE(dialog->ReportLines().empty());
     EXPECT_FALSE(dialog->outputPanel->IsEnabled());
 }
 

@@ -3,7 +3,10 @@
 #include "connection_params.h"
 #include "control_states.h"
 #include "core/ui_text.h"
+#include "read_progress_text.h"
+#include "remembered_settings.h"
 #include "settings.h"
+#include "startup_fault.h"
 #include "version_label.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,59 @@ TEST_F(SettingsFile, MissingFileLeavesBothOff) {
     EXPECT_FALSE(s.settlementEnabled);
     EXPECT_FALSE(s.extendedHeader);
     EXPECT_FALSE(wxFileName::FileExists(path));  // reading never creates it
+}
+
+// What the window remembers: written back crash-safe beside the switches and
+// comments, which stay; a value out of range is not taken.
+TEST_F(SettingsFile, RememberedZoomAndFolderKeepTheOtherKeys) {
+    ReadWith("; komentarz\nRozliczeniowy=1\n[Porty]\nCOM1=/dev/ttyUSB0\n");
+    EXPECT_EQ(ReadRememberedSettings(path).previewZoom, 0);
+    ASSERT_TRUE(RememberPreviewZoom(path, 75));
+    ASSERT_TRUE(RememberSaveFolder(path, wxString::FromUTF8("/tmp/Raporty Łódź")));
+    ASSERT_TRUE(RememberPreviewZoom(path, 150));
+    const RememberedSettings remembered = ReadRememberedSettings(path);
+    EXPECT_EQ(remembered.previewZoom, 150);
+    EXPECT_EQ(remembered.saveFolder, wxString::FromUTF8("/tmp/Raporty Łódź"));
+    EXPECT_TRUE(ReadSettingsFile(path).settlementEnabled);
+    wxString text;
+    wxFFile(path, L"rb").ReadAll(&text, wxConvUTF8);
+    EXPECT_NE(text.Find(L"; komentarz"), wxNOT_FOUND);
+    EXPECT_NE(text.Find(L"COM1=/dev/ttyUSB0"), wxNOT_FOUND);
+
+    ReadWith("PowiekszeniePodgladu=5000\n");
+    EXPECT_EQ(ReadRememberedSettings(path).previewZoom, 0);
+    EXPECT_FALSE(RememberPreviewZoom(wxString::FromUTF8("/nonexistent-folder/config.ini"), 75));
+}
+
+TEST(CatalogFailureText, NamesAMissingFile) {
+    EXPECT_EQ(CatalogFailureText(L"Błąd", wxString()), L"Błąd");
+    EXPECT_EQ(CatalogFailureText(L"Błąd", L"/opt/k/devices.jz"),
+              wxString(L"Błąd\n\n") + wxString::FromUTF8("Brak pliku katalogu urządzeń: /opt/k/devices.jz"));
+}
+
+TEST(DescribeReadProgress, PhaseShareTimeLeftAndResumeNote) {
+    const struct {
+        bool connected;
+        int percent;
+        long ms;
+        int resumed;
+        const char *phase, *amount, *note;
+    } cases[] = {
+        {false, 0, 0, -1, "Łączenie…", "", ""},
+        {true, 10, 1000, -1, "Odczyt pamięci…", "10 %", ""},  // too early to tell
+        {true, 25, 10000, -1, "Odczyt pamięci…", "25 %, pozostało ok. 0 min 30 s", ""},
+        {true, 1, 60000, -1, "Odczyt pamięci…", "1 %", ""},  // too little done to tell
+        {true, 10, 600000, -1, "Odczyt pamięci…", "10 %, pozostało ok. 90 min 00 s", ""},
+        // A continued read: the rate counts from where it started.
+        {true, 60, 10000, 50, "Odczyt pamięci…", "60 %, pozostało ok. 0 min 40 s", "wznowiono odczyt: 50 %"},
+        {true, 100, 10000, -1, "Odczyt pamięci…", "100 %", ""},
+    };
+    for (const auto& c : cases) {
+        const ReadProgressTexts t = DescribeReadProgress(c.connected, c.percent, c.ms, c.resumed);
+        EXPECT_EQ(t.phase, wxString::FromUTF8(c.phase)) << c.percent;
+        EXPECT_EQ(t.amount, wxString::FromUTF8(c.amount)) << c.percent;
+        EXPECT_EQ(t.note, wxString::FromUTF8(c.note)) << c.percent;
+    }
 }
 
 TEST(SettingsFilePath, IsAbsoluteAndBesideTheProgram) {

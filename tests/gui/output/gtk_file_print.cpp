@@ -1,6 +1,11 @@
 #include "gtk_file_print.h"
 
+#include "gtk_print_job.h"
+
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/dcprint.h>
 #include <wx/ffile.h>
 #include <wx/gdicmn.h>
@@ -14,42 +19,16 @@
 
 namespace {
 
-struct Job {
-    wxPrintout* printout = nullptr;
-    wxPrintData data;
-    std::unique_ptr<wxPrinterDC> dc;
-    int from = 1, to = 1;
-    int drawn = 0;
-};
-
-void BeginPrint(GtkPrintOperation* op, GtkPrintContext* context, Job* job) {
-    static_cast<wxGtkPrintNativeData*>(job->data.GetNativeData())->SetPrintContext(context);
-    job->dc = std::make_unique<wxPrinterDC>(job->data);
-    wxPrintout& p = *job->printout;
-    p.SetPPIScreen(wxGetDisplayPPI());
-    const int dpi = job->dc->GetResolution();
-    p.SetPPIPrinter(dpi, dpi);
-    p.SetDC(job->dc.get());
-    int w = 0, h = 0, mw = 0, mh = 0;
-    job->dc->GetSize(&w, &h);
-    job->dc->GetSizeMM(&mw, &mh);
-    p.SetPageSizePixels(w, h);
-    p.SetPaperRectPixels(wxRect(0, 0, w, h));
-    p.SetPageSizeMM(mw, mh);
-    p.OnPreparePrinting();
-    int minPage = 0, maxPage = 0;
-    p.GetPageInfo(&minPage, &maxPage, &job->from, &job->to);
-    gtk_print_operation_set_n_pages(op, std::max(1, job->to - job->from + 1));
-    p.OnBeginPrinting();
-    p.OnBeginDocument(job->from, job->to);
-}
-
-void DrawPage(GtkPrintOperation*, GtkPrintContext*, int index, Job* job) {
-    const int page = job->from + index;
-    if (!job->printout->HasPage(page)) return;
-    job->dc->StartPage();
-    if (job->printout->OnPrintPage(page)) ++job->drawn;
-    job->dc->EndPage();
+gboolean AnswerPrintDialog(gpointer) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        if (!GTK_IS_PRINT_UNIX_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            continue;
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w->data));
+        if (printer && gtk_printer_is_virtual(printer)) gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
 }
 
 std::string Run(const std::string& command) {
@@ -66,34 +45,36 @@ std::string Run(const std::string& command) {
 }  // namespace
 
 FilePrintResult PrintToPdf(wxPrintout& printout, const wxPrintData& printData,
-                           const std::string& pdfPath) {
-    Job job;
-    job.printout = &printout;
-    job.data = printData;
-    job.data.ConvertToNative();
-    auto* native = static_cast<wxGtkPrintNativeData*>(job.data.GetNativeData());
-    GtkPrintOperation* op = gtk_print_operation_new();
-    gtk_print_operation_set_print_settings(op, native->GetPrintConfig());
-    GtkPageSetup* setup = gtk_page_setup_new();
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_page_setup_set_paper_size_and_default_margins(setup, a4);
-    gtk_print_operation_set_default_page_setup(op, setup);
-    gtk_print_operation_set_export_filename(op, pdfPath.c_str());
-    g_signal_connect(op, "begin-print", G_CALLBACK(BeginPrint), &job);
-    g_signal_connect(op, "draw-page", G_CALLBACK(DrawPage), &job);
-    GError* error = nullptr;
-    const GtkPrintOperationResult result =
-        gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
-    if (error) g_error_free(error);
-    job.printout->OnEndDocument();
-    job.printout->OnEndPrinting();
-    job.printout->SetDC(nullptr);
-    job.dc.reset();
-    native->SetPrintContext(nullptr);
-    g_object_unref(op);
-    g_object_unref(setup);
-    gtk_paper_size_free(a4);
-    return {result == GTK_PRINT_OPERATION_RESULT_APPLY, job.drawn};
+                           const std::string& pdfPath, const PageRanges& pages) {
+    // Only the file printer: the CUPS backend would wait for a server that
+    // test machines do not run.
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    wxPrintData data(printData);
+    data.SetPrinterName(wxString::FromAscii("Print to File"));
+    data.ConvertToNative();
+    GtkPrintSettings* settings =
+        static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig();
+    const std::string absolute = wxFileName(wxString::FromUTF8(pdfPath)).GetAbsolutePath().utf8_string();
+    gchar* uri = g_filename_to_uri(absolute.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    if (pages.empty()) {
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
+    } else {
+        std::vector<GtkPageRange> ranges;
+        for (const auto& [first, last] : pages) ranges.push_back({first - 1, last - 1});
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+        gtk_print_settings_set_page_ranges(settings, ranges.data(), static_cast<int>(ranges.size()));
+    }
+    wxRemoveFile(wxString::FromUTF8(pdfPath));
+
+    // GTK finds no virtual printer without its dialog: answer the dialog
+    // once it shows the file printer, as a user would press "Print".
+    const guint answer = g_timeout_add(20, AnswerPrintDialog, nullptr);
+    const PrintJobResult result = RunPrintJob(nullptr, printout, data, PrintPrompt::Dialog);
+    g_source_remove(answer);
+    return {result.printed && wxFileExists(wxString::FromUTF8(pdfPath)), result.pagesDrawn};
 }
 
 int PdfPageCount(const std::string& pdfPath) {
@@ -110,6 +91,22 @@ std::string PdfPageSvg(const std::string& pdfPath, int page) {
 std::string PdfText(const std::string& pdfPath, int page) {
     const std::string n = std::to_string(page);
     return Run("pdftotext -layout -f " + n + " -l " + n + " '" + pdfPath + "' - 2>/dev/null");
+}
+
+std::vector<WordBox> PdfWords(const std::string& pdfPath, int page) {
+    const std::string n = std::to_string(page);
+    const std::string html =
+        Run("pdftotext -bbox -f " + n + " -l " + n + " '" + pdfPath + "' - 2>/dev/null");
+    const std::regex re("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                        "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    const double mm = 25.4 / 72;
+    std::vector<WordBox> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        words.push_back({std::stod(m[1]) * mm, std::stod(m[2]) * mm, std::stod(m[3]) * mm,
+                         std::stod(m[4]) * mm, m[5]});
+    }
+    return words;
 }
 
 double PdfWordWidthMm(const std::string& pdfPath, int page, const std::string& word) {

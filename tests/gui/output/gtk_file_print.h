@@ -1,21 +1,25 @@
 #pragma once
-// Prints a printout on GTK's own printer drawing context into a PDF file, the
-// way wxWidgets' GTK printer drives it. GTK's export action is its one print
-// path that runs without the print dialog.
+// Prints a printout through the program's own GTK print job onto GTK's
+// "Print to File" printer, as the print dialog would with that printer and
+// the given pages chosen.
 #include <wx/cmndata.h>
 #include <wx/print.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct FilePrintResult {
     bool ok = false;
     int pagesDrawn = 0;
 };
 
-// Prints the pages the printout selects (its page information's range), as
-// the print dialog offers them.
+// Pages as the dialog's "Pages" field gives them: first and last page of
+// each range, 1-based ("2-3,5" is {{2, 3}, {5, 5}}); none: all pages.
+using PageRanges = std::vector<std::pair<int, int>>;
+
 FilePrintResult PrintToPdf(wxPrintout& printout, const wxPrintData& printData,
-                           const std::string& pdfPath);
+                           const std::string& pdfPath, const PageRanges& pages = {});
 
 // Page count of a PDF file (pdfinfo), 0 when unreadable.
 int PdfPageCount(const std::string& pdfPath);
@@ -23,5 +27,11 @@ int PdfPageCount(const std::string& pdfPath);
 std::string PdfPageSvg(const std::string& pdfPath, int page);
 // The text of one page (pdftotext).
 std::string PdfText(const std::string& pdfPath, int page);
+// Word boxes of one page (pdftotext -bbox), in millimetres.
+struct WordBox {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+std::vector<WordBox> PdfWords(const std::string& pdfPath, int page);
 // Width in millimetres of the first word of a page that equals the text (pdftotext -bbox), 0 if none.
 double PdfWordWidthMm(const std::string& pdfPath, int page, const std::string& word);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcsvg.h>
 #include <wx/ffile.h>
 
 #include <regex>
+#include <cmath>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "core/ui_text.h"
@@ -122,6 +126,77 @@ TEST(ReportPrintout, FortyCharactersOfTheFontFitAColumn) {
         EXPECT_GT(mm, c.low) << c.dpi;
         EXPECT_LT(mm, c.high) << c.dpi;
         printout.SetDC(nullptr);
+    }
+}
+
+// Full lines of the kinds a report holds: amounts to the last column,
+// a digest, a line of the widest letter, a symbol line.
+wxArrayString FullWidthLines(int count) {
+    const wxString kinds[] = {PL("SPRZEDAŻ OPODATKOWANA A         1234,56"),
+                              PL("PTU A 23,00 %                    230,00%"),
+                              PL("0123456789ABCDEF0123456789ABCDEF01234567"),
+                              wxString(L'W', 40),
+                              PL("     \x1b\x1bPL KLV 00012345 00012345 000001")};
+    wxArrayString lines;
+    for (int i = 0; i < count; ++i) lines.Add(kinds[i % 5]);
+    return lines;
+}
+
+// The preview at 100 % and 200 %: the separator lines keep clear of the
+// text. A pixel column dark over most of the page is a line; the two pixel
+// columns on each side of it must be blank on every row.
+TEST(ReportPrintout, PreviewSeparatorsKeepClearOfTheText) {
+    const wxPageSetupDialogData setup = A4WithMargins();
+    wxArrayString lines;
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        ROPrintout printout(PL("Podgląd wydruku"), lines, setup, wxString());
+        const int w = 210 * dpi * 10 / 254, h = 297 * dpi * 10 / 254;
+        wxBitmap bitmap(w, h, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetUserScale(dpi / 96.0, dpi / 96.0);
+        printout.SetDC(&dc);
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(dpi, dpi);
+        printout.SetPageSizePixels(w, h);
+        printout.SetPaperRectPixels(wxRect(0, 0, w, h));
+        printout.SetPageSizeMM(210, 297);
+        int minPage, maxPage, from, to;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        lines = FullWidthLines(3 * printout.LinesPerColumn());
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        ASSERT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+        dc.SelectObject(wxNullBitmap);
+
+        const wxImage image = bitmap.ConvertToImage();
+        const auto dark = [&](int x, int y) { return image.GetRed(x, y) < 128; };
+        std::vector<int> lineColumns;
+        for (int x = 0; x < w; ++x) {
+            int count = 0;
+            for (int y = 0; y < h; ++y) count += dark(x, y);
+            if (count > h / 2) lineColumns.push_back(x);
+        }
+        ASSERT_FALSE(lineColumns.empty());
+        int separators = 0;
+        for (size_t i = 0; i < lineColumns.size(); ++i) {
+            const bool start = i == 0 || lineColumns[i - 1] != lineColumns[i] - 1;
+            const bool end = i + 1 == lineColumns.size() || lineColumns[i + 1] != lineColumns[i] + 1;
+            if (start) ++separators;
+            for (int y = 0; y < h; ++y) {
+                for (int d = 1; d <= 2; ++d) {
+                    if (start) {
+                        ASSERT_FALSE(dark(lineColumns[i] - d, y)) << lineColumns[i] << "," << y;
+                    }
+                    if (end) {
+                        ASSERT_FALSE(dark(lineColumns[i] + d, y)) << lineColumns[i] << "," << y;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(separators, 2);
     }
 }
 
@@ -244,6 +319,106 @@ TEST(PrintedReport, PaperHasThePreviewsPagesLinesAndFontSize) {
     }
 }
 
+// The x positions, in millimetres, of the vertical lines of one PDF page.
+std::vector<double> VerticalLinesMm(const std::string& pdf, int page) {
+    const std::string svg = PdfPageSvg(pdf, page);
+    std::vector<double> xs;
+    const std::regex vertical("<path style=\"fill:none;[^\"]*\" d=\"M (-?[0-9.]+) (-?[0-9.]+) L (-?[0-9.]+) "
+                              "(-?[0-9.]+) \"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), vertical);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (std::abs(std::stod(m[1]) - std::stod(m[3])) < 0.01 &&
+            std::abs(std::stod(m[2]) - std::stod(m[4])) > 100)
+            xs.push_back(std::stod(m[1]) * 25.4 / 72);
+    }
+    return xs;
+}
+
+// On paper the font is exactly 7 pt and a column of 40 characters leaves
+// almost no room on A4: no glyph of any line may touch a column line.
+TEST(PrintedReport, NoGlyphBoxCrossesAColumnLine) {
+    MessageAnswers answers;
+    const wxPageSetupDialogData setup = A4WithMargins();
+    wxPrintData print;
+    print.SetPaperId(wxPAPER_A4);
+    wxArrayString lines;
+    ROPrintout probe(PL("x"), lines, setup, wxString());
+    int minPage, maxPage, from, to;
+    probe.GetPageInfo(&minPage, &maxPage, &from, &to);
+    lines = FullWidthLines(4 * probe.LinesPerColumn() + probe.LinesPerColumn() / 2);
+
+    ROPrintout printout(PL("x"), lines, setup, PL("ETYKIETA"));
+    const std::string pdf = "column_lines.pdf";
+    ASSERT_TRUE(PrintToPdf(printout, print, pdf).ok);
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    for (const auto& [page, separators] : {std::pair{1, 2}, std::pair{2, 1}}) {
+        SCOPED_TRACE(page);
+        const std::vector<double> xs = VerticalLinesMm(pdf, page);
+        ASSERT_EQ(static_cast<int>(xs.size()), separators);
+        const std::vector<WordBox> words = PdfWords(pdf, page);
+        ASSERT_GT(words.size(), 100u);
+        double rightmost = 0;
+        for (const WordBox& w : words) {
+            rightmost = std::max(rightmost, w.xMax);
+            for (const double x : xs)
+                EXPECT_FALSE(w.xMin < x + 0.2 && w.xMax > x - 0.2)
+                    << w.text << " " << w.xMin << ".." << w.xMax << " mm, line at " << x;
+        }
+        // Every column's text still lies on the paper with a margin.
+        EXPECT_LT(rightmost, 210 - 10);
+        for (const WordBox& w : words) EXPECT_GT(w.xMin, 10);
+    }
+}
+
+// The print dialog's pages: every range and list prints exactly its pages.
+TEST(PrintedReport, PageRangesPrintExactlyThosePages) {
+    MessageAnswers answers;
+    const wxPageSetupDialogData setup = A4WithMargins();
+    wxPrintData print;
+    print.SetPaperId(wxPAPER_A4);
+    wxArrayString lines;
+    ROPrintout probe(PL("x"), lines, setup, wxString());
+    int minPage, maxPage, from, to;
+    probe.GetPageInfo(&minPage, &maxPage, &from, &to);
+    const int perPage = 3 * probe.LinesPerColumn();
+    lines = NumberedLines(perPage * 83);
+    const auto pageOfPdf = [&](const std::string& pdf, int n) {
+        const std::string text = PdfText(pdf, n);
+        std::smatch m;
+        if (!std::regex_search(text, m, std::regex("L([0-9]{5})"))) return 0;
+        return std::stoi(m[1]) / perPage + 1;
+    };
+    const struct {
+        const char* name;
+        PageRanges ranges;
+        std::vector<int> pages;
+    } cases[] = {
+        {"2-3", {{2, 3}}, {2, 3}},
+        {"2-4", {{2, 4}}, {2, 3, 4}},
+        {"5", {{5, 5}}, {5}},
+        {"82-83", {{82, 83}}, {82, 83}},
+        {"1,3", {{1, 1}, {3, 3}}, {1, 3}},
+        {"1-2,5,80-81", {{1, 2}, {5, 5}, {80, 81}}, {1, 2, 5, 80, 81}},
+    };
+    ROPrintout printout(PL("x"), lines, setup, wxString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = "range.pdf";
+        const FilePrintResult printed = PrintToPdf(printout, print, pdf, c.ranges);
+        ASSERT_TRUE(printed.ok);
+        EXPECT_EQ(printed.pagesDrawn, static_cast<int>(c.pages.size()));
+        ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            EXPECT_EQ(pageOfPdf(pdf, static_cast<int>(i) + 1), c.pages[i]) << i;
+    }
+    const FilePrintResult all = PrintToPdf(printout, print, "all.pdf");
+    ASSERT_TRUE(all.ok);
+    EXPECT_EQ(all.pagesDrawn, 83);
+    EXPECT_EQ(PdfPageCount("all.pdf"), 83);
+    EXPECT_EQ(pageOfPdf("all.pdf", 83), 83);
+}
+
 class UnusablePreview : public wxPrintPreview {
 public:
     using wxPrintPreview::wxPrintPreview;
@@ -264,32 +439,72 @@ TEST(PrintPreview, UnusablePreviewShowsTheMessageInsteadOfAWindow) {
     EXPECT_EQ(answers.shown[0].style & wxICON_MASK, wxICON_NONE);
 }
 
-// Without a printer the preview still works under Xvfb.
-TEST(PrintPreview, OpensAtZoom200AndReturnsToItOnActivation) {
+wxChoice* ZoomChoice(wxWindow* frame) {
+    for (wxWindow* bar : frame->GetChildren())
+        for (wxWindow* child : bar->GetChildren())
+            if (auto* choice = wxDynamicCast(child, wxChoice)) return choice;
+    return nullptr;
+}
+
+void SendKey(wxWindow* window, int key) {
+    wxKeyEvent press(wxEVT_CHAR_HOOK);
+    press.m_keyCode = key;
+    press.SetEventObject(window);
+    window->ProcessWindowEvent(press);
+}
+
+// Without a printer the preview still works under Xvfb. It opens at the zoom
+// asked for; a zoom chosen from the list stays through reactivations (the
+// print dialog's return) and is told to whoever remembers it; PgDn and PgUp
+// turn the pages.
+TEST(PrintPreview, KeepsTheChosenZoomAndTurnsPagesWithPgDnPgUp) {
     MessageAnswers answers;
     const wxPageSetupDialogData setup = A4WithMargins();
     const wxArrayString lines = NumberedLines(50000);
     wxPrintData print;
     print.SetPaperId(wxPAPER_A4);
-    wxPrintDialogData data(print);
-    auto* preview = new wxPrintPreview(new ROPrintout(PL("x"), lines, setup, PL("ETYKIETA")),
-                                       new ROPrintout(PL("x"), lines, setup, PL("ETYKIETA")), &data);
+    auto* preview = new ReportPrintPreview(new ROPrintout(PL("x"), lines, setup, PL("ETYKIETA")),
+                                           new ROPrintout(PL("x"), lines, setup, PL("ETYKIETA")),
+                                           print);
     ASSERT_TRUE(preview->IsOk());
-    myPreviewFrame* frame = OpenPreviewFrame(nullptr, preview);
+    std::vector<int> told;
+    myPreviewFrame* frame = OpenPreviewFrame(nullptr, preview, 75);
     ASSERT_NE(frame, nullptr);
+    preview->zoomChosen = [&](int zoom) { told.push_back(zoom); };
     EXPECT_TRUE(answers.shown.empty());
-    EXPECT_EQ(preview->GetZoom(), 200);
+    EXPECT_EQ(preview->GetZoom(), 75);
     EXPECT_TRUE(preview->UpdatePageRendering() || preview->GetMaxPage() > 1);
     auto* printout = static_cast<ROPrintout*>(preview->GetPrintout());
     const int perPage = 3 * printout->LinesPerColumn();
     EXPECT_EQ(preview->GetMaxPage(), (50000 + perPage - 1) / perPage);
     EXPECT_TRUE(preview->GetPrintoutForPrinting() != nullptr);
 
-    preview->SetZoom(50);
-    wxActivateEvent activate(wxEVT_ACTIVATE, true, frame->GetId());
-    activate.SetEventObject(frame);
-    frame->ProcessWindowEvent(activate);
-    EXPECT_EQ(preview->GetZoom(), 200);
+    wxChoice* zoom = ZoomChoice(frame);
+    ASSERT_NE(zoom, nullptr);
+    zoom->SetStringSelection(PL("50%"));
+    wxCommandEvent chosen(wxEVT_CHOICE, zoom->GetId());
+    chosen.SetEventObject(zoom);
+    chosen.SetInt(zoom->GetSelection());
+    zoom->ProcessWindowEvent(chosen);
+    EXPECT_EQ(preview->GetZoom(), 50);
+    EXPECT_EQ(told, std::vector<int>{50});
+    for (const bool active : {false, true, false, true}) {
+        wxActivateEvent activate(wxEVT_ACTIVATE, active, frame->GetId());
+        activate.SetEventObject(frame);
+        frame->ProcessWindowEvent(activate);
+    }
+    wxYield();
+    EXPECT_EQ(preview->GetZoom(), 50);
+
+    EXPECT_EQ(preview->GetCurrentPage(), 1);
+    SendKey(frame, WXK_PAGEDOWN);
+    SendKey(frame, WXK_PAGEDOWN);
+    EXPECT_EQ(preview->GetCurrentPage(), 3);
+    SendKey(frame, WXK_PAGEUP);
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    SendKey(frame, WXK_PAGEUP);
+    SendKey(frame, WXK_PAGEUP);  // stays on the first page
+    EXPECT_EQ(preview->GetCurrentPage(), 1);
     frame->Close(true);
     wxYield();
 }

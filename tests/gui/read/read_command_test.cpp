@@ -19,6 +19,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -91,12 +92,16 @@ protected:
 TEST(ProgressDialog, LayoutAndCancelButton) {
     KelvorROProgressDlg dialog(nullptr);
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("Postęp"));
-    EXPECT_EQ(dialog.GetClientSize(), wxSize(502, 101));
+    EXPECT_EQ(dialog.GetClientSize().x, 502);
+    EXPECT_GE(dialog.GetClientSize().y, 101);
     EXPECT_FALSE(dialog.HasFlag(wxCLOSE_BOX));
     EXPECT_FALSE(dialog.HasFlag(wxSYSTEM_MENU));
     EXPECT_EQ(dialog.gauge->GetRange(), 100);
     EXPECT_EQ(dialog.cancelButton->GetId(), 1030);
     EXPECT_EQ(dialog.cancelButton->GetLabel(), L"Anuluj");
+    EXPECT_LT(dialog.phaseText->GetPosition().y, dialog.gauge->GetPosition().y);
+    EXPECT_LT(dialog.gauge->GetPosition().y, dialog.amountText->GetPosition().y);
+    EXPECT_LT(dialog.noteText->GetPosition().y, dialog.cancelButton->GetPosition().y);
     EXPECT_LT(dialog.gauge->GetPosition().y, dialog.cancelButton->GetPosition().y);
     EXPECT_EQ(dialog.cancelPressed, 0);
     wxCommandEvent click(wxEVT_BUTTON, 1030);
@@ -110,7 +115,7 @@ TEST(ProgressDialog, LayoutAndCancelButton) {
 TEST_F(ReadCommandTest, ReadSaveAndReadAgain) {
     auto emu = Serve("memory.bin");
     dialog->ReadFromDevice();
-    ASSERT_EQ(Texts(), std::vector<wxString>{L"Dane odczytane, numer unikatowy: ZEJ 00004242"});
+    ASSERT_EQ(Texts(), std::vector<wxString>{L"Dane odczytane, numer unikatowy: ZEJ 00004242."});
     EXPECT_EQ(messages.shown[0].title, L"Informacja");
     EXPECT_EQ(dialog->DataState(), 1);
     EXPECT_TRUE(dialog->IsEnabled());
@@ -186,25 +191,49 @@ TEST_F(ReadCommandTest, MemoryWithoutDailyReports) {
     EXPECT_FALSE(dialog->reportPanel->IsEnabled());
 }
 
-// "Anuluj" in the progress dialog reaches the worker while the read runs;
-// closing the main dialog meanwhile is refused without a question.
-TEST_F(ReadCommandTest, CancelButtonStopsTheRead) {
-    auto emu = Serve("memory.bin", {"--delay", "3"});
-    wxTimer presser;
-    presser.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        dialog->Close(false);
-        auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-        if (!button) return;
-        wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    });
-    presser.Start(300);
-    dialog->ReadFromDevice();
-    presser.Stop();
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika."));
-    EXPECT_EQ(dialog->DataState(), 0);
+// "Anuluj" in the progress dialog, or its title bar's close box (which a
+// window manager may show), reaches the worker while the read runs; the
+// progress dialog stays until the read has ended. Closing the main dialog
+// meanwhile is refused without a question.
+TEST_F(ReadCommandTest, CancelButtonAndCloseBoxStopTheRead) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        messages.shown.clear();
+        // Each cancelled read keeps its part for the next read in the folder.
+        dialog->saveDirectory = wxString::FromUTF8(dir.File(closeBox ? "closed" : "cancelled"));
+        wxFileName::Mkdir(dialog->saveDirectory);
+        auto emu = Serve("memory.bin", {"--delay", "3"});
+        bool progressShownAfterClose = false;
+        wxString phase;
+        wxTimer presser;
+        presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            dialog->Close(false);
+            auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
+            if (!button) return;
+            if (phase.empty())
+                phase = static_cast<KelvorROProgressDlg*>(wxGetTopLevelParent(button))->phaseText->GetLabel();
+            if (closeBox) {
+                wxWindow* progress = wxGetTopLevelParent(button);
+                progress->Close(false);
+                progressShownAfterClose = progress->IsShown();
+                return;
+            }
+            wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+            click.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(click);
+        });
+        presser.Start(300);
+        dialog->ReadFromDevice();
+        presser.Stop();
+        ASSERT_EQ(Texts().size(), 1u);
+        EXPECT_EQ(Texts()[0],
+                  wxString::FromUTF8("Błąd odczytu danych fiskalnych.\nPrzerwano na życzenie użytkownika."));
+        EXPECT_EQ(dialog->DataState(), 0);
+        EXPECT_TRUE(dialog->IsEnabled());
+        EXPECT_TRUE(progressShownAfterClose || !closeBox);
+        EXPECT_TRUE(phase == wxString::FromUTF8("Łączenie…") || phase == wxString::FromUTF8("Odczyt pamięci…"))
+            << phase;
+    }
 }
 
 TEST_F(ReadCommandTest, BadAddressStopsBeforeAnyReader) {
@@ -249,7 +278,7 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         ASSERT_EQ(Texts().size(), 2u);
         EXPECT_TRUE(Texts()[0].StartsWith(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")));
         EXPECT_TRUE(Texts()[0].EndsWith(wxString::FromUTF8(" %). Kontynuować odczyt?")));
-        EXPECT_EQ(Texts()[1], L"Dane odczytane, numer unikatowy: ZEJ 00004242");
+        EXPECT_EQ(Texts()[1], L"Dane odczytane, numer unikatowy: ZEJ 00004242.");
         EXPECT_EQ(dialog->numberToText->GetValue(), L"3");
         EXPECT_EQ(partials(), 0u);
         // The next round: drop the data held, and no saved file to ask about.

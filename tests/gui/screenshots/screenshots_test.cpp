@@ -269,7 +269,7 @@ TEST(DemoShots, PresetReadAndReport) {
     EXPECT_TRUE(progressShown);
     ASSERT_EQ(1, dialog->DataState());
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(L"Dane odczytane, numer unikatowy: ZEJ 00004242", messages.shown.back().text);
+    EXPECT_EQ(L"Dane odczytane, numer unikatowy: ZEJ 00004242.", messages.shown.back().text);
 
     dialog->reportKindRadio->SetSelection(0);
     dialog->numberFromText->ChangeValue(L"385");
