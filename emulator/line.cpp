@@ -112,8 +112,12 @@ void Connection::OnFrame(const klv::Frame& frame) {
 
 void Connection::Answer(const klv::Frame& frame) {
     if (frame.type == klv::FrameType::Hello) {
+        answered.clear();
+        answeredOrder.clear();
+        answering.clear();
         klv::Frame hello;
         hello.type = klv::FrameType::HelloAnswer;
+        hello.session = frame.session;
         hello.seq = frame.seq;
         std::vector<uint8_t> bytes;
         klv::EncodeFrame(hello, bytes);
@@ -121,8 +125,9 @@ void Connection::Answer(const klv::Frame& frame) {
         return;
     }
     if (frame.type != klv::FrameType::Request) return;
-    if (answering.count(frame.seq)) return;
-    const auto before = answered.find(frame.seq);
+    const Key key{frame.session, frame.seq};
+    if (answering.count(key)) return;
+    const auto before = answered.find(key);
     if (before != answered.end()) {
         Emit(before->second, true);
         return;
@@ -144,14 +149,16 @@ void Connection::Answer(const klv::Frame& frame) {
     ++requests;
     klv::Frame answer;
     answer.type = klv::FrameType::Answer;
+    answer.session = frame.session;
     answer.seq = frame.seq;
-    std::string key;
-    const bool answered = model.Answer(frame, answer.status, answer.values, key);
+    answer.check = frame.crc;
+    std::string name;
+    const bool answered = model.Answer(frame, answer.status, answer.values, name);
     if (options.verbose) {
         if (answered)
-            std::fprintf(stderr, "#%u %s -> 0x%X\n", frame.seq, key.c_str(), static_cast<unsigned>(answer.status));
+            std::fprintf(stderr, "#%u %s -> 0x%X\n", frame.seq, name.c_str(), static_cast<unsigned>(answer.status));
         else
-            std::fprintf(stderr, "#%u %s -> no answer\n", frame.seq, key.c_str());
+            std::fprintf(stderr, "#%u %s -> no answer\n", frame.seq, name.c_str());
     }
     if (!answered) return;
     std::vector<uint8_t> bytes;
@@ -160,15 +167,21 @@ void Connection::Answer(const klv::Frame& frame) {
         answer.status = KLV_S_BAD_PARAMS;
         klv::EncodeFrame(answer, bytes);
     }
-    answering.insert(frame.seq);
+    answering.insert(key);
     At(Clock::now() + std::chrono::milliseconds(options.delayMs),
-       [this, b = std::move(bytes), seq = frame.seq]() mutable { Emit(std::move(b), true, seq); });
+       [this, b = std::move(bytes), key]() mutable { Emit(std::move(b), true, &key); });
 }
 
-void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer, uint32_t seq) {
-    if (answering.erase(seq)) {
-        if (answered.size() >= kAnswersKept) answered.erase(answered.begin());
-        answered[seq] = bytes;
+void Connection::Emit(std::vector<uint8_t> bytes, bool isAnswer, const Key* key) {
+    // An answer prepared before the last hello is still sent (its tag and
+    // check tell the host it is not for the new session) but not kept.
+    if (key && answering.erase(*key)) {
+        if (answeredOrder.size() >= kAnswersKept) {
+            answered.erase(answeredOrder.front());
+            answeredOrder.pop_front();
+        }
+        answered[*key] = bytes;
+        answeredOrder.push_back(*key);
     }
     if (isAnswer) {
         ++answers;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "device_model.h"
@@ -62,7 +63,9 @@ private:
     void Read();
     void OnFrame(const klv::Frame& frame);
     void Answer(const klv::Frame& frame);
-    void Emit(std::vector<uint8_t> bytes, bool isAnswer, uint32_t seq = 0);
+    // A request as the repeat cache knows it: the session tag and sequence number.
+    using Key = std::pair<uint32_t, uint32_t>;
+    void Emit(std::vector<uint8_t> bytes, bool isAnswer, const Key* key = nullptr);
     void At(Clock::time_point when, std::function<void()> fn);
     void Pump();
     Clock::duration LineTime(size_t bytes) const;
@@ -87,8 +90,11 @@ private:
     int requests = 0;
     int answers = 0;
     // A request asked again is answered from here, the same answer once more;
-    // one still being answered is not answered twice.
-    std::map<uint32_t, std::vector<uint8_t>> answered;
-    std::set<uint32_t> answering;
+    // one still being answered is not answered twice. A hello starts a new
+    // session and empties both: on a serial line they would otherwise outlive
+    // the host that asked.
+    std::map<Key, std::vector<uint8_t>> answered;
+    std::deque<Key> answeredOrder;  // oldest first, to keep the last few
+    std::set<Key> answering;
     std::mt19937 random{12345};
 };

@@ -23,10 +23,20 @@ constexpr milliseconds kQuietCap{4000};
 constexpr milliseconds kFirstReconnectPause{100};
 constexpr milliseconds kReconnectPauseCap{2000};
 
+uint32_t RandomNonZero() {
+    static std::mutex m;
+    static std::random_device source;
+    std::lock_guard<std::mutex> lock(m);
+    uint32_t v = 0;
+    while (v == 0) v = static_cast<uint32_t>(source());
+    return v;
+}
+
 }  // namespace
 
 Session::Session(Connector c)
-    : connector(std::move(c)), quietWait(std::max(connector.quietMs, 1)) {}
+    : connector(std::move(c)), tag(RandomNonZero()), nextSeq(RandomNonZero()),
+      quietWait(std::max(connector.quietMs, 1)) {}
 
 Session::~Session() { Close(); }
 
@@ -60,11 +70,12 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
                  [this, gen] { OnClosed(gen); }});
     Frame hello;
     hello.type = FrameType::Hello;
+    hello.session = tag;
     // Answers still on a line from before come ahead of the answer to this
     // hello; its own number tells them apart.
     {
         std::lock_guard<std::mutex> lock(mutex);
-        helloSeq = static_cast<uint32_t>(std::random_device()());
+        helloSeq = RandomNonZero();
         hello.seq = helloSeq;
     }
     std::vector<uint8_t> bytes;
@@ -106,15 +117,16 @@ void Session::OnData(uint64_t gen) {
 void Session::OnFrame(uint64_t gen, const Frame& f, bool parsed, bool seqKnown) {
     std::lock_guard<std::mutex> lock(mutex);
     if (gen != generation) return;
-    if (f.type == FrameType::HelloAnswer && parsed && f.seq == helloSeq) {
+    if (f.type == FrameType::HelloAnswer && parsed && f.seq == helloSeq && f.session == tag) {
         helloFrom = gen;
         changed.notify_all();
         return;
     }
-    if (f.type != FrameType::Answer || !seqKnown || helloFrom != gen) return;
+    if (f.type != FrameType::Answer || !seqKnown || helloFrom != gen || f.session != tag) return;
     const auto it = inFlight.find(f.seq);
     if (it == inFlight.end()) return;  // late answer to a request given up on, or a repeat
     Request* r = it->second;
+    if (f.check != r->check) return;  // an answer to another request under this number
     // Requests sent before this one and still unanswered: after a few such
     // answers theirs was lost on the way, or the request itself was.
     std::vector<Request*> behind;
@@ -190,6 +202,7 @@ int Session::Post(Request* r) {
     std::lock_guard<std::mutex> lock(mutex);
     if (r->state != Request::State::Created) return KLV_E_STATE;
     r->frame.type = FrameType::Request;
+    r->frame.session = tag;
     r->frame.seq = nextSeq++;
     if (nextSeq == 0) nextSeq = 1;
     r->posted = Clock::now();
@@ -201,6 +214,7 @@ int Session::Post(Request* r) {
         FinishLocked(r, KLV_E_TOO_LARGE);
         return KLV_E_TOO_LARGE;
     }
+    r->check = EncodedBodyCrc(r->bytes);
     if (closed) {
         FinishLocked(r, KLV_E_CLOSED);
         return KLV_E_CLOSED;

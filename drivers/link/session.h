@@ -33,6 +33,7 @@ struct Request {
 
     // Session bookkeeping.
     std::vector<uint8_t> bytes;                   // the encoded frame
+    uint32_t check = 0;                           // its body's CRC, which its answer carries
     std::chrono::steady_clock::time_point posted; // last sent on a live link
     uint64_t sentOrder = 0;  // when it last went out, among all sends
     int overtaken = 0;       // answers to later sends since then
@@ -108,7 +109,10 @@ private:
     std::condition_variable changed;
     std::map<uint32_t, Request*> inFlight;
     std::deque<Request*> finished;
-    uint32_t nextSeq = 1;
+    // Random per session: a device's answers to an earlier session (still on
+    // a serial line, or repeated from its cache) never pass for ours.
+    uint32_t tag;
+    uint32_t nextSeq;
     uint64_t generation = 0;   // of the current link
     uint64_t helloFrom = 0;    // generation whose hello was answered
     uint32_t helloSeq = 0;

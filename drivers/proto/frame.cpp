@@ -19,6 +19,7 @@ uint32_t GetBe(const uint8_t* p, int bytes) {
 
 bool EncodeBody(const Frame& f, std::vector<uint8_t>& body) {
     body.push_back(static_cast<uint8_t>(f.type));
+    PutBe(body, f.session, 4);
     PutBe(body, f.seq, 4);
     switch (f.type) {
         case FrameType::Hello:
@@ -37,6 +38,7 @@ bool EncodeBody(const Frame& f, std::vector<uint8_t>& body) {
             break;
         case FrameType::Answer:
             PutBe(body, static_cast<uint32_t>(f.status), 4);
+            PutBe(body, f.check, 4);
             break;
         default:
             return false;
@@ -62,6 +64,10 @@ bool EncodeFrame(const Frame& frame, std::vector<uint8_t>& out) {
     return true;
 }
 
+uint32_t EncodedBodyCrc(const std::vector<uint8_t>& frame) {
+    return frame.size() < kFrameOverhead ? 0 : GetBe(frame.data() + frame.size() - 4, 4);
+}
+
 bool ParseBody(const uint8_t* body, size_t size, Frame& f, bool& seqKnown) {
     seqKnown = false;
     if (size < kMinBody) return false;
@@ -69,9 +75,10 @@ bool ParseBody(const uint8_t* body, size_t size, Frame& f, bool& seqKnown) {
     const uint8_t type = body[0];
     if (type != 0x01 && type != 0x02 && type != 0x10 && type != 0x11) return false;
     f.type = static_cast<FrameType>(type);
-    f.seq = GetBe(body + 1, 4);
-    seqKnown = true;
-    size_t pos = 5;
+    f.session = GetBe(body + 1, 4);
+    f.seq = GetBe(body + 5, 4);
+    size_t pos = 9;
+    if (f.type != FrameType::Answer) seqKnown = true;
     switch (f.type) {
         case FrameType::Hello:
         case FrameType::HelloAnswer:
@@ -99,9 +106,11 @@ bool ParseBody(const uint8_t* body, size_t size, Frame& f, bool& seqKnown) {
             break;
         }
         case FrameType::Answer:
-            if (size - pos < 4) return false;
+            if (size - pos < 8) return false;
             f.status = static_cast<int32_t>(GetBe(body + pos, 4));
-            pos += 4;
+            f.check = GetBe(body + pos + 4, 4);
+            pos += 8;
+            seqKnown = true;
             break;
     }
     return DecodeValues(body + pos, size - pos, f.values);
@@ -148,12 +157,14 @@ FrameDecoder::Result FrameDecoder::Next(Frame& out, bool& seqKnown) {
         if (Crc32(body, len) != GetBe(body + len, 4)) {
             out = Frame{};
             out.type = static_cast<FrameType>(body[0]);
-            out.seq = GetBe(body + 1, 4);
+            out.session = GetBe(body + 1, 4);
+            out.seq = GetBe(body + 5, 4);
             seqKnown = false;
             Drop(1);
             return Result::Damaged;
         }
         const bool good = ParseBody(body, len, out, seqKnown);
+        out.crc = GetBe(body + len, 4);
         start += kFrameOverhead + len;
         return good ? Result::Good : Result::BadBody;
     }

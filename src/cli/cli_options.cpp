@@ -45,7 +45,9 @@ const CommandHelp kCommands[] = {
      "(default: the working directory, made when missing), then prints the unique\n"
      "number and the saved path. A save that fails after the read goes to a new\n"
      "folder in the user's data folder or the temporary folder, whose path is\n"
-     "printed. Ctrl-C cancels; damaged cash-register records are accepted only\n"
+     "printed. Ctrl-C cancels; after the read it waits for the save and exits\n"
+     "128 + the signal. A unique number that is no safe file name is saved under a\n"
+     "safe form of it. Damaged cash-register records are accepted only\n"
      "with --accept-damaged. A read that stops early is kept in DIR and the next\n"
      "read of the device continues it (\"wznowiono odczyt: NN %\" on standard\n"
      "error); --fresh reads anew.\n"},

@@ -21,9 +21,11 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-void OnInterrupt(int) { g_interrupted = 1; }
+void OnInterrupt(int signal) { g_interrupted = signal; }
 
-// Ctrl-C asks the worker to stop, as "Anuluj" does, while the read runs.
+// Ctrl-C and SIGTERM, from the start of the read to the end of the save, only
+// set a flag: during the read it stops the worker, as "Anuluj" does; during
+// the save it waits until the data file is written.
 class InterruptGuard {
 public:
     InterruptGuard() {
@@ -31,12 +33,19 @@ public:
         struct sigaction action {};
         action.sa_handler = &OnInterrupt;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous);
+        sigaction(SIGINT, &action, &previousInt);
+        sigaction(SIGTERM, &action, &previousTerm);
     }
-    ~InterruptGuard() { sigaction(SIGINT, &previous, nullptr); }
+    ~InterruptGuard() {
+        sigaction(SIGINT, &previousInt, nullptr);
+        sigaction(SIGTERM, &previousTerm, nullptr);
+    }
+    // The signal that came, or 0.
+    static int Seen() { return g_interrupted; }
 
 private:
-    struct sigaction previous {};
+    struct sigaction previousInt {};
+    struct sigaction previousTerm {};
 };
 
 class CliReadMonitor : public ReadMonitor {
@@ -44,11 +53,10 @@ public:
     CliReadMonitor(bool acceptDamaged, std::ostream& err) : acceptDamaged(acceptDamaged), err(err) {}
 
     void Follow(ReadWatch& watch) override {
-        InterruptGuard interrupts;
         const bool terminal = isatty(STDERR_FILENO) == 1;
         int shown = -1;
         while (watch.Running()) {
-            if (g_interrupted) watch.RequestCancel();
+            if (InterruptGuard::Seen()) watch.RequestCancel();
             const int progress = watch.Progress();
             if (terminal && progress != shown) {
                 std::fprintf(stderr, "\r%3d%%", progress);
@@ -88,19 +96,47 @@ wxString DataFilePath(const wxString& folder, const wxString& unique) {
 }
 
 // A finished read is never thrown away: when it cannot be saved where asked,
-// it goes to a new folder under the user's data folder, else the temporary
-// one. Empty when even that fails.
+// it goes to one new folder under the user's data folder, else the temporary
+// one. Empty when even that fails; the folder does not stay behind then.
 wxString SaveElsewhere(BaseDevice& reader) {
     wxString base = CurrentProgramFolders().data;
     if (base.empty() || !PrepareWritableFolder(base)) base = wxFileName::GetTempDir();
     const wxString stamp = wxDateTime::Now().Format(L"%Y%m%d-%H%M%S");
     for (int n = 0; n < 100; ++n) {
         const wxString folder = wxFileName(base, wxString::Format(L"kelvorro-odczyt-%s-%d", stamp, n)).GetFullPath();
-        if (wxFileName::Exists(folder) || !PrepareWritableFolder(folder)) continue;
-        if (reader.SaveData(folder, 0) == 0) return DataFilePath(folder, reader.GetUniqueNumber());
+        if (wxFileName::Exists(folder)) continue;
+        if (!PrepareWritableFolder(folder)) return wxString();
+        if (reader.SaveData(folder, 0) == 0) return DataFilePath(folder, reader.DataFileName());
+        wxFileName::Rmdir(folder);
+        return wxString();
     }
     return wxString();
 }
+
+// The finished read saved where asked, else elsewhere; its partial file goes
+// only once a data file is written.
+int SaveRead(BaseDevice& reader, const wxString& folder, bool overwrite, const wxString& existsText,
+             std::ostream& out, std::ostream& err) {
+    const int saved = reader.SaveData(folder, overwrite ? 1 : 0);
+    if (saved == 0) {
+        reader.DropPartial();
+        out << "saved: " << DataFilePath(folder, reader.DataFileName()).utf8_string() << "\n";
+        return 0;
+    }
+    const wxString kept = SaveElsewhere(reader);
+    if (kept.empty() && saved > 0) return Fail(err, existsText);
+    if (kept.empty())
+        return Fail(err, wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d), dane dostępne tylko "
+                                             "w trakcie tej sesji"),
+                                          saved));
+    reader.DropPartial();
+    out << "saved: " << kept.utf8_string() << "\n";
+    const wxString why = saved > 0 ? existsText : wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d)"), saved);
+    return Fail(err, why + L"\n" + wxString::Format(TR("Odczytane dane zapisano w pliku %s"), kept));
+}
+
+// The code of a read whose save was finished after Ctrl-C or SIGTERM.
+int InterruptedCode(int signal) { return 128 + signal; }
 
 }  // namespace
 
@@ -124,14 +160,16 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const wxString existsText =
         TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?") + L" (--overwrite)";
     if (!o.overwrite) {
+        // The file name the data will have, in its safe form when the unique number is none.
         reader->SetUniqueCheck([&](const wxString& unique) {
-            return wxFileName::Exists(DataFilePath(folder, unique)) ? existsText : wxString();
+            return wxFileName::Exists(DataFilePath(folder, SafeFileNameOf(unique))) ? existsText : wxString();
         });
     }
 
     // What a read leaves when it stops early is kept beside the data files.
     reader->SetResume(folder, o.fresh ? BaseDevice::ResumeMode::Never : BaseDevice::ResumeMode::Ask);
 
+    InterruptGuard interrupts;
     CliReadMonitor monitor(o.acceptDamaged, err);
     if (reader->ReadDevice(monitor, descriptor) != 0) {
         if (reader->GetErrorCode() == READER_REFUSED) return Fail(err, reader->GetErrorText());
@@ -143,19 +181,13 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (unique.empty())
         return Fail(err, TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
     out << "unique: " << unique.utf8_string() << "\n";
+    if (reader->DataFileName() != unique) err << UnsafeUniqueText(unique, reader->DataFileName()).utf8_string() << "\n";
 
-    const int saved = reader->SaveData(folder, o.overwrite ? 1 : 0);
-    if (saved == 0) {
-        out << "saved: " << DataFilePath(folder, unique).utf8_string() << "\n";
-        return 0;
+    const int result = SaveRead(*reader, folder, o.overwrite, existsText, out, err);
+    out.flush();
+    if (const int signal = InterruptGuard::Seen()) {
+        err << TR("Przerwano na życzenie użytkownika.").utf8_string() << "\n";
+        return InterruptedCode(signal);
     }
-    const wxString kept = SaveElsewhere(*reader);
-    if (kept.empty() && saved > 0) return Fail(err, existsText);
-    if (kept.empty())
-        return Fail(err, wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d), dane dostępne tylko "
-                                             "w trakcie tej sesji"),
-                                          saved));
-    out << "saved: " << kept.utf8_string() << "\n";
-    const wxString why = saved > 0 ? existsText : wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d)"), saved);
-    return Fail(err, why + L"\n" + wxString::Format(TR("Odczytane dane zapisano w pliku %s"), kept));
+    return result;
 }

@@ -130,14 +130,35 @@ WriteResult WriteFileAtomically(const wxString& path, const void* data, size_t s
     return file.Commit();
 }
 
+namespace {
+
+constexpr size_t kMaxNameBytes = 200;
+
+bool IsUnsafeChar(wxUniChar::value_type v) {
+    return v < 0x20 || v == 0x7F || (v >= 0x80 && v < 0xA0) || v == '/' || v == '\\';
+}
+
+}  // namespace
+
 bool IsSafeFileName(const wxString& name) {
     if (name.empty() || name[0] == '.') return false;
+    for (const wxUniChar c : name)
+        if (IsUnsafeChar(c.GetValue())) return false;
+    return name.utf8_str().length() <= kMaxNameBytes;
+}
+
+wxString SafeFileNameOf(const wxString& name) {
+    if (name.empty() || IsSafeFileName(name)) return name;
+    wxString safe;
+    size_t bytes = 0;
     for (const wxUniChar c : name) {
-        const wxUniChar::value_type v = c.GetValue();
-        if (v < 0x20 || v == 0x7F || (v >= 0x80 && v < 0xA0) || v == '/' || v == '\\')
-            return false;
+        const wxString one = IsUnsafeChar(c.GetValue()) || (safe.empty() && c == '.') ? wxString(L"_") : wxString(c);
+        // Whole characters only, so the cut never splits a UTF-8 sequence.
+        bytes += one.utf8_str().length();
+        if (bytes > kMaxNameBytes) break;
+        safe += one;
     }
-    return name.utf8_str().length() <= 200;
+    return safe;
 }
 
 bool PrepareWritableFolder(const wxString& folder) {

@@ -44,6 +44,10 @@ WriteResult WriteFileAtomically(const wxString& path, const void* data, size_t s
 // it stays in the folder and is an ordinary name: not empty, no path
 // separators, no control characters, not starting with a dot, at most 200 bytes.
 bool IsSafeFileName(const wxString& name);
+// The name itself when it is safe; otherwise a safe form of it: separators and
+// control characters become "_", so does a leading dot, and the name is cut to
+// 200 bytes. Empty stays empty.
+wxString SafeFileNameOf(const wxString& name);
 
 // A folder we may save into: made when missing (with its parents), then
 // proved writable by creating and removing a file in it.

@@ -1,7 +1,7 @@
 #include "base_device.h"
 
+#include "core/safe_file.h"
 #include "core/ui_text.h"
-
 
 #include <chrono>
 #include <cstdio>
@@ -91,6 +91,11 @@ wxString ResumeQuestion(int percent) {
                             percent);
 }
 
+wxString UnsafeUniqueText(const wxString& unique, const wxString& fileName) {
+    return wxString::Format(TR("Numer unikatowy „%s” nie może być nazwą pliku; plik danych nosi nazwę %s.fm"),
+                            unique, fileName);
+}
+
 void BaseDevice::SetProgress(int percent) {
     progress.store(percent);
     partial.Keep([this] { return HeldPart(); }, false);
@@ -105,9 +110,13 @@ bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
         !partial.Start(partialFolder, PartialKey{catalogDescriptor.className, readUnique, size}))
         return false;
     PartialRead found;
-    const PartialLoad load = partial.Find(found);
+    wxString reason;
+    const PartialLoad load = partial.Find(found, reason);
     if (load == PartialLoad::Unusable)
         Note(wxString::Format(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu: %s"), partial.Path()));
+    if (load == PartialLoad::Unreadable)
+        Note(wxString::Format(TR("Nie można odczytać pliku przerwanego odczytu %s (%s); odczyt od początku."),
+                              partial.Path(), reason));
     if (load != PartialLoad::Loaded) return false;
     if (resumeMode == ResumeMode::Ask) {
         resumeAnswer.store(-1);
@@ -126,12 +135,13 @@ bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {
 }
 
 void BaseDevice::SettlePartial() {
-    if (errorCode == READER_OK) {
-        partial.Drop();
-    } else {
-        partial.Keep([this] { return HeldPart(); }, true);
-    }
+    // A finished read too: until its data file is saved, the partial is its only copy on disk.
+    partial.Keep([this] { return HeldPart(); }, true);
 }
+
+void BaseDevice::DropPartial() { partial.Drop(); }
+
+wxString BaseDevice::DataFileName() const { return SafeFileNameOf(GetUniqueNumber()); }
 
 void BaseDevice::Fail(int code, const wxString& text) {
     errorCode = code;

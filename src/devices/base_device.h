@@ -59,6 +59,9 @@ protected:
     ~WorkerContext() = default;
 };
 
+// Says that the data file is named by a safe form of the unique number.
+wxString UnsafeUniqueText(const wxString& unique, const wxString& fileName);
+
 class BaseDevice : protected WorkerContext {
 public:
     explicit BaseDevice(const DeviceDescriptor& descriptor);
@@ -85,7 +88,13 @@ public:
     // All fields zero when none is found.
     virtual FMDateTime GetFiscalisationDate() const { return FMDateTime(); }
     // 0 written; positive: a file exists and overwrite was 0; negative: error.
+    // The file is named DataFileName().
     virtual int SaveData(const wxString& directory, int overwrite) = 0;
+    // The unique number as a file name: in its safe form when it is none.
+    wxString DataFileName() const;
+    // The read's data are saved for good (SaveData gave 0): its partial file
+    // goes. Until then even a finished read keeps it.
+    void DropPartial();
     // 0 loaded; otherwise an error code.
     virtual int LoadData(const wxString& path) = 0;
     // 0: lines replaced by the report. READER_REPORT_FAILED: the error text
@@ -150,8 +159,8 @@ protected:
     std::atomic<int> cancelRequested{0};
 
 private:
-    // On the worker after Entry: a finished read drops its partial file, any
-    // other end keeps it up to date.
+    // On the worker after Entry: the partial file brought up to date, for a
+    // finished read too (DropPartial removes it once the data are saved).
     void SettlePartial();
 
     friend class ReadWatchOf;

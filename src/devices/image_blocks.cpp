@@ -19,18 +19,6 @@ std::vector<size_t> Offsets(const HeldImage& held, size_t from, size_t to, bool 
     return offsets;
 }
 
-// The earlier read's blocks in [0, end) equal what was read now, where it held them.
-bool SameAsBefore(const HeldImage& now, const std::string& body, size_t end) {
-    const size_t blocks = now.Image().size() / now.BlockSize();
-    const uint8_t* before = reinterpret_cast<const uint8_t*>(body.data()) + blocks;
-    for (size_t offset = 0; offset < end; offset += now.BlockSize()) {
-        if (body[offset / now.BlockSize()] &&
-            std::memcmp(before + offset, now.Image().data() + offset, now.BlockSize()) != 0)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void HeldImage::Start(size_t size) {
@@ -58,32 +46,75 @@ std::string HeldImage::Body() const {
     return body;
 }
 
-bool HeldImage::TakeFrom(const std::string& body, size_t from) {
+bool HeldImage::TakeFrom(const std::string& body, size_t from,
+                         const std::vector<std::pair<size_t, size_t>>& fresh) {
     const size_t blocks = held.size();
     if (body.size() != blocks + image.size()) return false;
     const uint8_t* before = reinterpret_cast<const uint8_t*>(body.data()) + blocks;
     for (size_t offset = from; offset < image.size(); offset += blockSize) {
         if (body[offset / blockSize] != 1 || held[offset / blockSize]) continue;
+        const bool readAgain = std::any_of(fresh.begin(), fresh.end(), [&](const std::pair<size_t, size_t>& span) {
+            return offset < span.second && span.first < offset + blockSize;
+        });
+        if (readAgain) continue;
         std::memcpy(image.data() + offset, before + offset, blockSize);
         held[offset / blockSize] = 1;
     }
     return true;
 }
 
-size_t ResumeCheckEnd(const std::string& body, size_t imageSize, size_t blockSize) {
-    const size_t blocks = imageSize / blockSize;
-    const uint8_t* image = reinterpret_cast<const uint8_t*>(body.data()) + blocks;
-    size_t at = FM_SolvarEV::kIndexBase;
-    const size_t entry = FM_SolvarEV::kIndexEntrySize;
-    // The first free entry is where the next record's entry goes.
-    while (at + entry <= static_cast<size_t>(FM_SolvarEV::kIndexLimit) && at + entry <= imageSize &&
-           body[at / blockSize] == 1 && body[(at + entry - 1) / blockSize] == 1 &&
-           std::count(image + at, image + at + entry, 0xFF) != static_cast<long>(entry))
-        at += entry;
-    return std::min(RoundUp(at + entry, blockSize), imageSize);
+size_t IndexAreaEnd(size_t imageSize, size_t blockSize) {
+    return std::min(RoundUp(FM_SolvarEV::kIndexLimit, blockSize), imageSize);
 }
 
-void ReadPrinterImage(WorkerContext& worker, HeldImage& held, const FetchBlocks& fetch) {
+namespace {
+
+// Past the first free index entry of `image`, when it ends before `limit`; else 0.
+size_t FirstFreeEntryEnd(const uint8_t* image, size_t limit) {
+    const size_t entry = FM_SolvarEV::kIndexEntrySize;
+    for (size_t at = FM_SolvarEV::kIndexBase;
+         at + entry <= static_cast<size_t>(FM_SolvarEV::kIndexLimit) && at + entry <= limit; at += entry) {
+        if (std::count(image + at, image + at + entry, 0xFF) == static_cast<long>(entry)) return at + entry;
+    }
+    return 0;
+}
+
+// The head and the index read again, a few blocks at a time, up to the
+// block that ends the first free entry; where that read ended, 0 when it failed.
+size_t ReadIndexAgain(HeldImage& held, size_t head, const FetchBlocks& fetch) {
+    constexpr size_t kStepBytes = 2048;
+    const size_t end = std::max(head, IndexAreaEnd(held.Image().size(), held.BlockSize()));
+    size_t done = head;
+    while (done < end) {
+        const size_t next = std::min(done + RoundUp(kStepBytes, held.BlockSize()), end);
+        if (!fetch(Offsets(held, done, next, false))) return 0;
+        done = next;
+        if (FirstFreeEntryEnd(held.Image().data(), done)) break;
+    }
+    return done;
+}
+
+}  // namespace
+
+bool IndexUnchanged(const HeldImage& now, const std::string& body, size_t readAgainEnd) {
+    const size_t size = now.Image().size();
+    const size_t block = now.BlockSize();
+    const size_t blocks = size / block;
+    if (body.size() != blocks + size || readAgainEnd > size) return false;
+    const uint8_t* image = now.Image().data();
+    const uint8_t* before = reinterpret_cast<const uint8_t*>(body.data()) + blocks;
+    // Up to the first free entry as the device has it now; a full index to the end read.
+    const size_t free = FirstFreeEntryEnd(image, readAgainEnd);
+    const size_t mustHold = free ? std::min(RoundUp(free, block), readAgainEnd) : readAgainEnd;
+    for (size_t offset = 0; offset < readAgainEnd; offset += block) {
+        const bool wasHeld = body[offset / block] == 1;
+        if (!wasHeld && offset < mustHold) return false;
+        if (wasHeld && std::memcmp(before + offset, image + offset, block) != 0) return false;
+    }
+    return true;
+}
+
+void ReadPrinterImage(WorkerContext& worker, HeldImage& held, uint32_t flags, const FetchBlocks& fetch) {
     const size_t size = held.Image().size();
     const size_t head = std::min(RoundUp(FM_SolvarEV::kHeadBytes, held.BlockSize()), size);
     if (!fetch(Offsets(held, 0, head, false))) return;
@@ -93,10 +124,16 @@ void ReadPrinterImage(WorkerContext& worker, HeldImage& held, const FetchBlocks&
         if (before.body.size() != size / held.BlockSize() + size) {
             worker.Note(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu."));
         } else {
-            const size_t checkEnd = std::max(head, ResumeCheckEnd(before.body, size, held.BlockSize()));
-            if (!fetch(Offsets(held, head, checkEnd, false))) return;
-            if (SameAsBefore(held, before.body, checkEnd)) {
-                held.TakeFrom(before.body, checkEnd);
+            // The index is read again up to its first free entry; the side
+            // tables, which the device writes without a new index entry, are
+            // never taken over.
+            const size_t checked = ReadIndexAgain(held, head, fetch);
+            if (!checked) return;
+            if (IndexUnchanged(held, before.body, checked)) {
+                std::vector<std::pair<size_t, size_t>> fresh;
+                for (const FM_SolvarEV::Span& s : FM_SolvarEV::SideTableSpans(flags))
+                    fresh.emplace_back(static_cast<size_t>(s.begin), static_cast<size_t>(s.end));
+                held.TakeFrom(before.body, checked, fresh);
                 worker.SetProgress(held.Percent());
             } else {
                 worker.Note(TR("Pamięć urządzenia zmieniła się od przerwanego odczytu; odczyt od początku."));

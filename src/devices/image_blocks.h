@@ -1,13 +1,14 @@
 #pragma once
 // A printer memory read block by block: the head first, so the unique number
 // is known before the bulk of the read, then (when an interrupted read is
-// continued and its index area still reads the same) only the blocks it
+// continued and its index proves the memory unchanged) only the blocks it
 // lacks. Progress and the partial read count the blocks held.
 #include "base_device.h"
 #include "fm_blob.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class HeldImage {
@@ -25,9 +26,10 @@ public:
     const FMBlob& Image() const { return image; }
     // The flags, then the image: what a partial read keeps.
     std::string Body() const;
-    // A continued read: the blocks of an earlier read's body from `from` on;
+    // A continued read: the blocks of an earlier read's body from `from` on,
+    // except those that meet one of `fresh` (image offsets [begin, end));
     // false when the body does not fit this image.
-    bool TakeFrom(const std::string& body, size_t from);
+    bool TakeFrom(const std::string& body, size_t from, const std::vector<std::pair<size_t, size_t>>& fresh);
 
 private:
     FMBlob& image;
@@ -38,9 +40,16 @@ private:
 // Image offsets in ascending order; false when the read failed or was cancelled.
 using FetchBlocks = std::function<bool(const std::vector<size_t>& offsets)>;
 
-void ReadPrinterImage(WorkerContext& worker, HeldImage& held, const FetchBlocks& fetch);
+// flags: the device's, for where its side tables lie.
+void ReadPrinterImage(WorkerContext& worker, HeldImage& held, uint32_t flags, const FetchBlocks& fetch);
 
-// The part of an earlier read's image to read again and compare before the
-// rest is trusted: the head and the index up to its first free entry,
-// rounded up to whole blocks. Exposed for its tests.
-size_t ResumeCheckEnd(const std::string& body, size_t imageSize, size_t blockSize);
+// The end of the index area, rounded up to whole blocks.
+size_t IndexAreaEnd(size_t imageSize, size_t blockSize);
+// Whether an earlier read's body shows the memory the device has now, whose
+// head and index were read again in [0, readAgainEnd): the body held every
+// block up to the one that ends the first free index entry (as the device
+// has it now), and every block it held there reads the same. A held block
+// after a gap is no exception. The device writes its index in order, so
+// entries past a free one that is still free are unwritten. Exposed for its
+// tests.
+bool IndexUnchanged(const HeldImage& now, const std::string& body, size_t readAgainEnd);

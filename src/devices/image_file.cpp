@@ -40,10 +40,9 @@ int SaveImage(const wxString& directory, const wxString& name, int overwrite,
               const FMBlob& image, const wxString& headerText, const wxString& classText) {
     if (image.empty()) return SAVE_IMAGE_NO_IMAGE;
     if (name.empty()) return SAVE_IMAGE_NO_NAME;
-    if (!IsSafeFileName(name)) return SAVE_IMAGE_UNSAFE_NAME;
     const size_t imageSize = image.size();
     if (imageSize == 0 || imageSize % kImageFileBlock != 0) return SAVE_IMAGE_BAD_SIZE;
-    const wxString path = wxFileName(directory, name + L".fm").GetFullPath();
+    const wxString path = wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath();
     if (!overwrite && wxFileName::Exists(path)) return SAVE_IMAGE_EXISTS;
 
     const size_t total = imageSize + kImageFileHeaderSize;

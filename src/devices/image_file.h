@@ -17,7 +17,6 @@ enum SaveImageResult : int {
     SAVE_IMAGE_CREATE_FAILED = -2,
     SAVE_IMAGE_WRITE_FAILED = -3,  // the previous file, if any, is untouched
     SAVE_IMAGE_HEADER_FAILED = -4, // image file written, header file not
-    SAVE_IMAGE_UNSAFE_NAME = -5,   // the unique number is no safe file name
     SAVE_IMAGE_BAD_SIZE = -6,      // not whole 64 KiB blocks: would load as a plain file
     SAVE_IMAGE_NO_IMAGE = -9,      // no image, or no memory for the output
 };
@@ -35,7 +34,8 @@ constexpr size_t kImageFileBlock = 65536;
 // a device whose own images start at 1 MiB, enciphered.
 constexpr size_t kMaxImageFileSize = 0x500000 + kImageFileHeaderSize;
 
-// directory/name.fm and directory/name.hdr; name is the device's unique number.
+// directory/name.fm and directory/name.hdr; name is the device's unique
+// number, in its safe form (SafeFileNameOf) when it is no safe file name.
 int SaveImage(const wxString& directory, const wxString& name, int overwrite,
               const FMBlob& image, const wxString& headerText, const wxString& classText);
 // On success image and headerText are replaced and plainFile tells the form;

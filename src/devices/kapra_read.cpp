@@ -17,7 +17,8 @@ namespace {
 constexpr int kLastPosition = kRecordPositions - 1;
 constexpr int kPhaseAttempts = 6;
 
-constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E';
+// Damaged positions are marked so one read counts each once; a continued read asks them again.
+constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E', kDamaged = 'D';
 // Held records compared again when a read is continued: first, middle, last.
 constexpr int kSamples = 3;
 
@@ -39,6 +40,7 @@ public:
             return true;
         }
         if (status != KLV_S_DAMAGED) return false;
+        answered[position] = kDamaged;
         ++damaged;
         return true;
     }
@@ -71,7 +73,7 @@ bool TakePart(const std::string& body, const wxString& unique, std::vector<uint8
     for (const FiscalRecord& r : held)
         if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions || answers[r.MEMIDX] != kRecord) return false;
     for (uint8_t a : answers)
-        if (a != 0 && a != kRecord && a != kNoRecord && a != kEndOfData) return false;
+        if (a != 0 && a != kRecord && a != kNoRecord && a != kEndOfData && a != kDamaged) return false;
     return true;
 }
 
@@ -209,17 +211,21 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
         return false;
     }
     SortByPosition(held);
-    // Positions are written once and in order: the held ones stay, sampled
-    // ones must answer alike, and the first position past the written area
-    // shows whether the device has written more since.
+    // Positions are written once and in order: the held records stay, sampled
+    // ones must answer alike, and the first position that was past the written
+    // memory must still be; if it is not (a record, a damaged position or a
+    // gap now), every position from it on is asked again.
     std::vector<FiscalRecord> samples;
     for (int k = 0; k < kSamples && !held.empty(); ++k) {
         const FiscalRecord& r = held[(held.size() - 1) * k / (kSamples - 1)];
         if (samples.empty() || samples.back().MEMIDX != r.MEMIDX) samples.push_back(r);
     }
-    const auto end = std::find(answers.begin(), answers.end(), kEndOfData);
     answered = answers;
-    if (end != answers.end()) answered[end - answers.begin()] = 0;
+    for (uint8_t& a : answered)
+        if (a == kDamaged) a = 0;
+    const auto end = std::find(answers.begin(), answers.end(), kEndOfData);
+    const size_t endAt = static_cast<size_t>(end - answers.begin());
+    if (end != answers.end()) answered[endAt] = 0;
     for (const FiscalRecord& r : samples) answered[r.MEMIDX] = 0;
     records.clear();
     for (const FiscalRecord& r : held)
@@ -236,10 +242,9 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
         damagedCount = 0;
         return false;
     }
-    if (end != answers.end() && answered[end - answers.begin()] == kRecord) {
-        // Written since: every position past the old end is asked again.
-        for (uint8_t& a : answered)
-            if (a == kEndOfData) a = 0;
+    if (end != answers.end() && answered[endAt] != kEndOfData) {
+        for (size_t p = endAt + 1; p < answered.size(); ++p)
+            if (answered[p] == kEndOfData || answered[p] == kNoRecord) answered[p] = 0;
         AskOpenPositions(api, link, limits);
     }
     SortByPosition(records);

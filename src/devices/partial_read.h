@@ -22,15 +22,19 @@ struct PartialRead {
 };
 
 enum class PartialLoad {
-    None,      // no file for this key
+    None,        // no file for this key
     Loaded,
-    Unusable,  // a file is there but damaged, truncated or of another device
+    Unusable,    // a file is there but damaged, truncated or of another device
+    Unreadable,  // something is there that cannot be read as a file (the reason says why)
 };
 
-// The file's path: empty when the unique number makes no safe file name.
+// The file's path; a unique number that makes no safe file name is used in
+// its safe form (the file itself holds the number as it is).
 wxString PartialPath(const wxString& folder, const PartialKey& key);
 bool SavePartial(const wxString& path, const PartialKey& key, const PartialRead& read);
-PartialLoad LoadPartial(const wxString& path, const PartialKey& key, PartialRead& out);
+// Only a regular file is read: anything else at the path (a FIFO, a device,
+// a symbolic link) is refused at once, never waited on.
+PartialLoad LoadPartial(const wxString& path, const PartialKey& key, PartialRead& out, wxString& reason);
 
 // One read's partial file, on the worker: found once the key is known, then
 // brought up to date every few seconds and when the read stops, and dropped
@@ -39,7 +43,7 @@ class PartialKeeper {
 public:
     // False when there is no file name for the key.
     bool Start(const wxString& folder, const PartialKey& key);
-    PartialLoad Find(PartialRead& out) const { return LoadPartial(path, key, out); }
+    PartialLoad Find(PartialRead& out, wxString& reason) const { return LoadPartial(path, key, out, reason); }
     const wxString& Path() const { return path; }
     // A declined partial is replaced only by a read that holds more.
     void KeepOnlyAbove(int percent) { keepFrom = percent + 1; }
@@ -50,6 +54,7 @@ public:
         const PartialRead part = held();
         if (part.percent >= keepFrom && part.percent > 0) SavePartial(path, key, part);
     }
+    // The file goes (only a regular file: whatever else is there stays).
     void Drop();
 
 private:

@@ -157,8 +157,7 @@ int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int 
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText) {
     if (uniqueNumber.empty()) return SAVE_RECORDS_NO_NAME;
-    if (!IsSafeFileName(uniqueNumber)) return SAVE_RECORDS_UNSAFE_NAME;
-    const wxString path = wxFileName(directory, uniqueNumber + L".fm").GetFullPath();
+    const wxString path = wxFileName(directory, SafeFileNameOf(uniqueNumber) + L".fm").GetFullPath();
     if (!overwrite && wxFileName::Exists(path)) return SAVE_RECORDS_EXISTS;
     const std::string text = RecordFileText(uniqueNumber, records, classText);
     switch (WriteFileAtomically(path, text.data(), text.size(), overwrite != 0)) {

@@ -13,7 +13,6 @@ enum SaveRecordsResult : int {
     SAVE_RECORDS_NO_NAME = -1,        // no unique number
     SAVE_RECORDS_WRITE_FAILED = -3,   // the previous file, if any, is untouched
     SAVE_RECORDS_HEADER_FAILED = -4,  // record file written, header file not
-    SAVE_RECORDS_UNSAFE_NAME = -5,    // the unique number is no safe file name
 };
 
 enum LoadRecordsResult : int {
@@ -30,7 +29,8 @@ constexpr size_t kMaxRecordFileSize = 8u << 20;
 std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList& records,
                            const wxString& classText);
 
-// Writes <directory>/<uniqueNumber>.fm and the .hdr beside it. The old record
+// Writes <directory>/<uniqueNumber>.fm and the .hdr beside it, the number in
+// its safe form (SafeFileNameOf) when it is no safe file name. The old record
 // file stays in place until the new one is complete.
 int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
                    const FiscalRecordList& records, const wxString& headerText,

@@ -119,7 +119,7 @@ void DevSolvarO::Entry() {
     }
 
     const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
-    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+    ReadPrinterImage(*this, held, readDescriptor.flags, [&](const std::vector<size_t>& offsets) {
         for (const size_t offset : offsets) {
             for (int retriesLeft = kBlockRetries;; --retriesLeft) {
                 if (CancelSeen()) return false;

@@ -96,7 +96,7 @@ void DevVixEJ::Entry() {
     }
 
     VixBlocks blocks(api, held);
-    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+    ReadPrinterImage(*this, held, readDescriptor.flags, [&](const std::vector<size_t>& offsets) {
         return RunBlockTable(*this, link, limits, blocks, 0, offsets);
     });
 }

@@ -126,7 +126,7 @@ void DevZentoEV::Entry() {
 
     const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
     ZentoBlocks blocks(api, held, first);
-    ReadPrinterImage(*this, held, [&](const std::vector<size_t>& offsets) {
+    ReadPrinterImage(*this, held, readDescriptor.flags, [&](const std::vector<size_t>& offsets) {
         return RunBlockTable(*this, link, limits, blocks, first, offsets);
     });
 }

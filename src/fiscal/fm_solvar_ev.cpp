@@ -16,6 +16,8 @@ constexpr int kWorkModePairCount = 5;
 constexpr int32_t kStart1MegShift = 0x100000;
 constexpr int kDigestEntrySize = 26;
 constexpr int kEjEntrySize = 30;
+// Daily mark n lies this far after reset mark n.
+constexpr int64_t kDailyMarkOffset = 0xC8;
 
 bool PatternHolds(const uint8_t* image, int32_t candidate) {
     for (int k = 0; k < 256; ++k) {
@@ -281,27 +283,42 @@ wxString FM_SolvarEV::CurrencyText(int32_t offset) const {
     return ReadText(offset, kCurrencyLength).Upper();
 }
 
-int32_t FM_SolvarEV::DailyDigestBase() const { return flags_ & FLAG_FM_1MEG ? 0xE0000 : 0x60000; }
-int32_t FM_SolvarEV::MediumBase() const { return flags_ & FLAG_FM_1MEG ? 0xEC000 : 0x6C000; }
-int32_t FM_SolvarEV::EjClosureBase() const { return flags_ & FLAG_FM_1MEG ? 0xED000 : 0x6D000; }
+int32_t FM_SolvarEV::DailyDigestBase(uint32_t flags) { return flags & FLAG_FM_1MEG ? 0xE0000 : 0x60000; }
+int32_t FM_SolvarEV::MediumBase(uint32_t flags) { return flags & FLAG_FM_1MEG ? 0xEC000 : 0x6C000; }
+int32_t FM_SolvarEV::EjClosureBase(uint32_t flags) { return flags & FLAG_FM_1MEG ? 0xED000 : 0x6D000; }
+
+int64_t FM_SolvarEV::MarkBase(uint32_t flags) {
+    if (flags & FLAG_FM_1MEG) return 0xFC000 - 1;
+    if (flags & FLAG_FM_512K_2015) return 0x7C000 - 1;
+    if (flags & FLAG_FM_256K) return 0x3C000;
+    return 0x5F000 - 1;
+}
+
+std::vector<FM_SolvarEV::Span> FM_SolvarEV::SideTableSpans(uint32_t flags) {
+    const int64_t marks = MarkBase(flags);
+    return {{DailyDigestBase(flags), DailyDigestBase(flags) + int64_t{kDigestEntrySize} * kDailyTableEntries},
+            {MediumBase(flags), MediumBase(flags) + kDailyTableEntries},
+            {EjClosureBase(flags), EjClosureBase(flags) + int64_t{kEjEntrySize} * kDailyTableEntries},
+            {marks + 1, marks + kDailyMarkOffset + kMaxDailyMark + 1}};
+}
 
 wxString FM_SolvarEV::DailyDigestText(int n) const {
     if (n < 0 || n >= kDailyTableEntries) return wxString();
     const uint8_t* p =
-        image_.Span(DailyDigestBase() + static_cast<int64_t>(kDigestEntrySize) * n, kDigestEntrySize);
+        image_.Span(DailyDigestBase(flags_) + static_cast<int64_t>(kDigestEntrySize) * n, kDigestEntrySize);
     if (!p || !CheckByteHolds(p, kDigestEntrySize)) return wxString();
     return HexText(p + 4, 20);
 }
 
 uint8_t FM_SolvarEV::DailyMediumByte(int n) const {
     uint8_t b = 0;
-    if (n < 0 || n >= kDailyTableEntries || !image_.read_u1(MediumBase() + n, b)) return 0;
+    if (n < 0 || n >= kDailyTableEntries || !image_.read_u1(MediumBase(flags_) + n, b)) return 0;
     return b;
 }
 
 bool FM_SolvarEV::ReadEjClosure(int d, EjClosure& out) const {
     if (d < 0 || d >= kDailyTableEntries) return false;
-    const int64_t at = EjClosureBase() + static_cast<int64_t>(kEjEntrySize) * d;
+    const int64_t at = EjClosureBase(flags_) + static_cast<int64_t>(kEjEntrySize) * d;
     const uint8_t* p = image_.Span(at, kEjEntrySize);
     if (!p || !CheckByteHolds(p, kEjEntrySize)) return false;
     uint32_t date = 0;
@@ -322,19 +339,13 @@ bool FM_SolvarEV::MarkAt(int64_t offset) const {
 bool FM_SolvarEV::ResetMarked(int n) const {
     if (n > kMaxResetMark) return true;
     if (n < 1) return false;
-    if (flags_ & FLAG_FM_1MEG) return MarkAt(0xFC000 + n - 1);
-    if (flags_ & FLAG_FM_512K_2015) return MarkAt(0x7C000 + n - 1);
-    if (flags_ & FLAG_FM_256K) return MarkAt(0x3C000 + n);
-    return MarkAt(0x5F000 + n - 1);
+    return MarkAt(MarkBase(flags_) + n);
 }
 
 bool FM_SolvarEV::DailyMarked(int n) const {
     if (n > kMaxDailyMark) return true;
     if (n < 1) return false;
-    if (flags_ & FLAG_FM_1MEG) return MarkAt(0xFC0C8 + n - 1);
-    if (flags_ & FLAG_FM_512K_2015) return MarkAt(0x7C0C8 + n - 1);
-    if (flags_ & FLAG_FM_256K) return MarkAt(0x3C0C8 + n);
-    return MarkAt(0x5F0C8 + n - 1);
+    return MarkAt(MarkBase(flags_) + kDailyMarkOffset + n);
 }
 
 wxString FM_SolvarEV::UniqueNumberText(int slot) const {

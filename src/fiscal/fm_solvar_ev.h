@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 // Record kinds the reports work with; the code stored in the index depends on
@@ -137,10 +138,19 @@ public:
     // The detected memory size of an image by the test-pattern check, or -1.
     static int32_t DetectMemorySize(const uint8_t* image, size_t size);
 
+    // The side tables and the mark tables under `flags`, [begin, end) each:
+    // what a device may write while its index stays as it is.
+    struct Span {
+        int64_t begin, end;
+    };
+    static std::vector<Span> SideTableSpans(uint32_t flags);
+
 private:
-    int32_t DailyDigestBase() const;
-    int32_t MediumBase() const;
-    int32_t EjClosureBase() const;
+    static int32_t DailyDigestBase(uint32_t flags);
+    static int32_t MediumBase(uint32_t flags);
+    static int32_t EjClosureBase(uint32_t flags);
+    // The byte of reset mark 0; daily marks follow 0xC8 bytes after the reset marks.
+    static int64_t MarkBase(uint32_t flags);
     bool DecodeDailyBlock(int32_t offset, DailyReportRecord& out) const;
     bool MarkAt(int64_t offset) const;
 

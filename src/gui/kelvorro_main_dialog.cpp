@@ -339,9 +339,12 @@ void KelvorROMainDialog::ReadFromDevice() {
     dataState = 1;
     ShowInformation(this, TR("Dane odczytane, numer unikatowy: ") + unique);
 
+    if (reader->DataFileName() != unique) ShowInformation(this, UnsafeUniqueText(unique, reader->DataFileName()));
     int saved = reader->SaveData(saveDirectory, 0);
     if (saved > 0 && AskQuestion(this, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?")))
         saved = reader->SaveData(saveDirectory, 1);
+    // The interrupted read's file goes only once the data are on disk.
+    if (saved == 0) reader->DropPartial();
     if (saved < 0)
         ShowError(this, wxString::Format(TR("Błąd zapisu danych fiskalnych (kod: %d), dane dostępne tylko "
                                             "w trakcie tej sesji"),

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,15 +37,14 @@ std::string Slurp(const std::string& path) {
 }
 
 // The program in the build's program folder (where the catalog is), or
-// `program` elsewhere; `interruptAfterMs` >= 0 sends `signal` then.
-CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::string& env = "",
-              int interruptAfterMs = -1, const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli",
-              int signal = SIGINT) {
+// `program` elsewhere, started with `env` ("NAME=value" each) added.
+pid_t StartCli(const TempDir& dir, std::vector<std::string> args, std::vector<std::string> env = {},
+               const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli") {
     const std::string out = dir.File("cli.out"), err = dir.File("cli.err");
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(KELVORRO_BIN_DIR) != 0) _exit(127);
-        if (!env.empty()) putenv(const_cast<char*>(env.c_str()));
+        for (std::string& e : env) putenv(e.data());
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(o, 1);
@@ -55,17 +55,56 @@ CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::stri
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for the program; past `killAfterMs` (when >= 0) it is killed and
+// counts as hung (exit code -1).
+CliRun FinishCli(const TempDir& dir, pid_t pid, int killAfterMs = -1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+    int status = 0;
+    while (waitpid(pid, &status, killAfterMs < 0 ? 0 : WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(dir.File("cli.out"));
+    run.err = Slurp(dir.File("cli.err"));
+    return run;
+}
+
+// `interruptAfterMs` >= 0 sends `signal` then.
+CliRun RunCli(const TempDir& dir, std::vector<std::string> args, const std::string& env = "",
+              int interruptAfterMs = -1, const std::string& program = KELVORRO_BIN_DIR "/kelvorro-cli",
+              int signal = SIGINT) {
+    const pid_t pid = StartCli(dir, std::move(args), env.empty() ? std::vector<std::string>{} : std::vector<std::string>{env},
+                               program);
     if (interruptAfterMs >= 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
         kill(pid, signal);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    CliRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    return run;
+    return FinishCli(dir, pid);
+}
+
+// Files in `folder` whose names start with `prefix`.
+size_t FilesStarting(const std::string& folder, const std::string& prefix) {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
+bool HoldsSampleRecords(const std::string& file, const wxString& unique = kSampleCashUnique) {
+    FiscalRecordList got;
+    wxString loadedUnique, header;
+    if (LoadRecordFile(wxString::FromUTF8(file), got, loadedUnique, header) != 0 || loadedUnique != unique) return false;
+    const FiscalRecordList expected = SampleCashRecords();
+    return got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), SameRecord);
 }
 
 class CliRead : public ::testing::Test {
@@ -286,4 +325,108 @@ TEST_F(CliRead, MissingDriverLibraryEndsWithExitCodeOne) {
     run = RunCli(dir, Args(*emu), "", -1, program);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, message);
+}
+
+// Ctrl-C or SIGTERM while a slow medium takes the data file: the save is
+// finished first, then the program ends with 128 + the signal. Until the file
+// is on disk the read's partial file stays; no temporary file is left.
+TEST_F(CliRead, SignalDuringASlowSaveWaitsForTheDataFile) {
+    const std::string saved = outDir + "/ABC 12345678.fm";
+    const std::string mark = dir.File("saving");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        std::filesystem::remove(saved);
+        std::filesystem::remove(mark);
+        auto emu = Serve();
+        const pid_t pid = StartCli(dir, Args(*emu),
+                                   {"LD_PRELOAD=" SLOW_SAVE_LIBRARY, "KELVORRO_TEST_SAVE_MS=1500",
+                                    "KELVORRO_TEST_SAVE_MARK=" + mark});
+        for (int i = 0; i < 1500 && !std::filesystem::exists(mark); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(std::filesystem::exists(mark)) << "the save never started";
+        EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 1u) << "the partial went before the data file";
+        kill(pid, signal);
+        const CliRun run = FinishCli(dir, pid, 60000);
+        EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+        EXPECT_EQ(run.out, "unique: ABC 12345678\nsaved: " + saved + "\n");
+        EXPECT_TRUE(HoldsSampleRecords(saved));
+        EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 0u);
+        EXPECT_EQ(FilesStarting(outDir, ".ABC"), 0u) << "a temporary file was left";
+    }
+}
+
+// When neither the folder asked for nor the fallback folder takes the data
+// file, the read is not lost: its partial file stays, no empty fallback
+// folder or temporary file is left, and the next read continues it.
+TEST_F(CliRead, ASaveFailingEverywhereKeepsThePartial) {
+    TempDir temp;
+    auto emu = Serve();
+    const pid_t pid = StartCli(dir, Args(*emu), {"LD_PRELOAD=" SLOW_SAVE_LIBRARY, "KELVORRO_TEST_SAVE_FAILS=1",
+                                                 "TMPDIR=" + temp.Path()});
+    CliRun run = FinishCli(dir, pid, 60000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Błąd zapisu danych fiskalnych (kod: -3), dane dostępne tylko w trakcie tej sesji"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 1u);
+    EXPECT_EQ(FilesStarting(outDir, ".ABC"), 0u) << "a temporary file was left";
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path())) << "a fallback folder was left";
+
+    run = RunCli(dir, Args(*emu));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("wznowiono odczyt: 100 %"), std::string::npos) << run.err;
+    EXPECT_TRUE(HoldsSampleRecords(outDir + "/ABC 12345678.fm"));
+    EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 0u);
+}
+
+// A unique number that is no safe file name: the data are saved under its
+// safe form inside the folder (the file keeps the number as it is), the
+// message says so, the existing-file check uses that name before the read,
+// and nothing is left in the temporary folder.
+TEST_F(CliRead, AnUnsafeUniqueNumberSavesUnderASafeName) {
+    struct Case {
+        std::string unique, file;
+    };
+    const Case cases[] = {
+        {"a/b", "a_b"},
+        {"../../escape", "_._.._escape"},
+        {".hidden", "_hidden"},
+        {"a\\b", "a_b"},
+        {std::string(250, '7'), std::string(200, '7')},
+    };
+    TempDir temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unique.substr(0, 20));
+        std::filesystem::remove_all(outDir);
+        auto emu = Serve({"--unique", c.unique});
+        const std::string saved = outDir + "/" + c.file + ".fm";
+        CliRun run = RunCli(dir, Args(*emu), "TMPDIR=" + temp.Path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "unique: " + c.unique + "\nsaved: " + saved + "\n");
+        EXPECT_NE(run.err.find("nie może być nazwą pliku; plik danych nosi nazwę " + c.file + ".fm"), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(HoldsSampleRecords(saved, wxString::FromUTF8(c.unique)));
+        EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+        EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 0u);
+
+        // Every record position fails: only a check before the read gives the refusal.
+        auto failing = Serve({"--unique", c.unique, "--fail", "405:*"});
+        run = RunCli(dir, Args(*failing));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Dane dla tego urządzenia są już zapisane, czy nadpisać? (--overwrite)\n");
+    }
+}
+
+// A FIFO where the partial file goes is refused at once, with the reason,
+// and the read goes on afresh; it would otherwise wait in open() for ever.
+TEST_F(CliRead, AFifoInThePartialsPlaceIsRefusedAtOnce) {
+    auto emu = Serve();
+    const std::string fifo = outDir + "/.kelvorro-przerwany-KapraEJ-ABC 12345678";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const CliRun run = FinishCli(dir, StartCli(dir, Args(*emu)), 30000);
+    EXPECT_EQ(run.exitCode, 0) << "hung or failed: " << run.err;
+    EXPECT_NE(run.err.find("Nie można odczytać pliku przerwanego odczytu " + fifo + " (to nie jest zwykły plik)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(HoldsSampleRecords(outDir + "/ABC 12345678.fm"));
 }

@@ -121,8 +121,8 @@ const Interruption kInterruptions[] = {
 
 // Each interruption, then a read that continues it: the question shows the
 // share held, the result equals the source, fewer requests than a full read
-// suffice (the device goes away before a full read could end), and
-// the partial file is gone.
+// suffice (the device goes away before a full read could end), and the
+// partial file stays until the data are saved.
 TEST_F(ResumeRead, ContinuesEachInterruptedRead) {
     for (bool printer : {true, false}) {
         for (const Interruption& how : kInterruptions) {
@@ -136,12 +136,14 @@ TEST_F(ResumeRead, ContinuesEachInterruptedRead) {
             EXPECT_NE(monitor.questions[0].Find(wxString::FromUTF8("Znaleziono przerwany odczyt tego urządzenia (")),
                       wxNOT_FOUND);
             EXPECT_TRUE(HoldsSource(*reader, printer));
+            EXPECT_EQ(PartialFiles(), 1u);
+            reader->DropPartial();
             EXPECT_EQ(PartialFiles(), 0u);
         }
     }
 }
 
-// "Nie" reads afresh; the old partial stays until the fresh read ends well.
+// "Nie" reads afresh; the old partial stays until the fresh read is saved.
 TEST_F(ResumeRead, DeclinedReadsAfresh) {
     for (bool printer : {true, false}) {
         SCOPED_TRACE(printer ? "printer" : "cash register");
@@ -152,6 +154,7 @@ TEST_F(ResumeRead, DeclinedReadsAfresh) {
         ASSERT_EQ(code, 0) << reader->GetErrorText();
         EXPECT_EQ(monitor.questions.size(), 1u);
         EXPECT_TRUE(HoldsSource(*reader, printer));
+        reader->DropPartial();
         EXPECT_EQ(PartialFiles(), 0u);
     }
 }
@@ -176,12 +179,13 @@ TEST_F(ResumeRead, DeviceThatWroteMoreMeanwhile) {
         ASSERT_EQ(code, 0) << reader->GetErrorText();
         EXPECT_EQ(monitor.questions.size(), 1u);
         EXPECT_TRUE(HoldsSource(*reader, printer));
+        reader->DropPartial();
     }
 }
 
-// A damaged or truncated partial file, and one of another device (another
-// unique number or catalog entry) put in this device's place, are not used:
-// no question, a fresh read, the right data.
+// A damaged or truncated partial file, one whose share line was edited, and
+// one of another device (another unique number or catalog entry) put in this
+// device's place, are not used: no question, a fresh read, the right data.
 TEST_F(ResumeRead, DamagedOrForeignPartialIsIgnored) {
     struct Spoil {
         const char* name;
@@ -198,6 +202,7 @@ TEST_F(ResumeRead, DamagedOrForeignPartialIsIgnored) {
         {"truncated", [](std::string& t) { t.resize(t.size() / 2); }},
         {"another unique number", [&](std::string& t) { replaceLine(t, 3, "XYZ99999999"); }},
         {"another catalog entry", [&](std::string& t) { replaceLine(t, 2, "vixej"); }},
+        {"another share held", [&](std::string& t) { replaceLine(t, 5, "97"); }},
     };
     for (bool printer : {true, false}) {
         for (const Spoil& spoil : spoils) {
@@ -214,7 +219,82 @@ TEST_F(ResumeRead, DamagedOrForeignPartialIsIgnored) {
             ASSERT_EQ(code, 0) << reader->GetErrorText();
             EXPECT_TRUE(monitor.questions.empty());
             EXPECT_TRUE(HoldsSource(*reader, printer));
+            reader->DropPartial();
             EXPECT_EQ(PartialFiles(), 0u);
         }
+    }
+}
+
+// An earlier read whose partial file has a gap, continued against a device
+// that may have written more since: the index as the device has it now must
+// be proved unchanged (a held block after a gap is no exception), and the
+// side tables, which the device writes without a new index entry, are read
+// again; the result always equals the device.
+TEST_F(ResumeRead, PrinterPartialWithAGapOrOldSideTables) {
+    constexpr size_t kBlock = 256, kSize = 0x80000, kBlocks = kSize / kBlock;
+    struct Case {
+        const char* name;
+        uint16_t daysBefore, daysNow;
+        size_t gapAt;        // image offset of a block the partial lacks
+        bool sideTablesNow;  // the device closed a journal medium and set a mark since
+    };
+    const Case cases[] = {
+        // 32 index entries: the first free one is in block 4, after block 3.
+        {"a gap before the block of the first free entry, grown", 30, 34, 0x300, false},
+        {"a gap in the data area, grown", 30, 34, 0x20000, false},
+        {"a gap in the data area, unchanged", 30, 30, 0x20000, false},
+        {"no gap, only the side tables written", 3, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> before = SampleMemory(c.daysBefore);
+        std::string body(kBlocks, '\1');
+        body.append(before.begin(), before.end());
+        if (c.gapAt) {
+            body[c.gapAt / kBlock] = 0;
+            std::fill(body.begin() + kBlocks + c.gapAt, body.begin() + kBlocks + c.gapAt + kBlock, '\xFF');
+        }
+        const PartialKey key{L"zentoev", wxString::FromUTF8(kSampleUnique), kSize};
+        ASSERT_TRUE(SavePartial(PartialPath(wxString::FromUTF8(parts.Path()), key), key, PartialRead{99, body}));
+
+        std::vector<uint8_t> now = SampleMemory(c.daysNow);
+        if (c.sideTablesNow) {
+            for (uint8_t k = 0; k < 30; ++k) now[0x6D000 + k] = k;  // EJ closure entry 0
+            now[0x5F0C8] = 0;                                       // daily mark 1
+        }
+        WriteImage(now);
+        TestMonitor monitor;
+        const auto reader = Session(true, {}, monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_EQ(monitor.questions.size(), 1u);
+        EXPECT_TRUE(HoldsSource(*reader, true));
+        reader->DropPartial();
+    }
+}
+
+// The cash register wrote records past the end an earlier read saw, with the
+// first new position damaged (accepted) or without a record: the continued
+// read equals a fresh read of the grown device.
+TEST_F(ResumeRead, CashRegisterGrownPastADamagedOrMissingPosition) {
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "the old end now damaged" : "the old end now without a record");
+        WriteRecords(SampleCashRecords());
+        Interrupt(false, {"cancel at 95 %", 95, 0});
+        const int32_t oldEnd = static_cast<int32_t>(records.size());
+        FiscalRecordList grown = records;
+        for (int32_t k = 0; k < 4; ++k) {
+            grown.push_back(records[static_cast<size_t>(k) % records.size()]);
+            grown.back().MEMIDX = oldEnd + k + (damaged ? 0 : 1);
+        }
+        WriteRecords(grown);
+        if (damaged) records.erase(records.begin() + oldEnd);  // a fresh read leaves it out
+        TestMonitor monitor;
+        const auto reader = Session(false, damaged ? std::vector<std::string>{"--damaged", std::to_string(oldEnd)}
+                                                   : std::vector<std::string>{},
+                                    monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_TRUE(HoldsSource(*reader, false)) << static_cast<const DevKapra&>(*reader).Records().size();
+        EXPECT_EQ(static_cast<const DevKapra&>(*reader).DamagedCount(), damaged ? 1 : 0);
+        reader->DropPartial();
     }
 }

@@ -152,27 +152,31 @@ TEST_F(ImageFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(FilesIn(dir.path()), 2);  // K.fm and K.hdr only
 }
 
+// A unique number that is no safe file name is saved under its safe form,
+// always inside the folder.
 TEST_F(ImageFile, NamesFromTheDeviceAreNeverFollowedOutOfTheFolder) {
     struct Case {
         wxString name;
-        int result;
+        wxString file;  // saved as file + ".fm"
     };
     const Case cases[] = {
-        {L"", SAVE_IMAGE_NO_NAME},
-        {L"../escape", SAVE_IMAGE_UNSAFE_NAME},
-        {L"..", SAVE_IMAGE_UNSAFE_NAME},
-        {L"a/b", SAVE_IMAGE_UNSAFE_NAME},
-        {L"a\\b", SAVE_IMAGE_UNSAFE_NAME},
-        {L".hidden", SAVE_IMAGE_UNSAFE_NAME},
-        {L"AB\n12", SAVE_IMAGE_UNSAFE_NAME},
-        {L"AB\x7f", SAVE_IMAGE_UNSAFE_NAME},
-        {wxString(L'9', 201), SAVE_IMAGE_UNSAFE_NAME},
-        {wxString::FromUTF8("ŻÓŁ 1234"), SAVE_IMAGE_OK},
-        {L"AB..12", SAVE_IMAGE_OK},
+        {L"../escape", L"_._escape"},
+        {L"..", L"_."},
+        {L"a/b", L"a_b"},
+        {L"x\\y", L"x_y"},
+        {L".hidden", L"_hidden"},
+        {L"AB\n12", L"AB_12"},
+        {L"AB\x7f", L"AB_"},
+        {wxString(L'9', 250), wxString(L'9', 200)},
+        {wxString::FromUTF8("ŻÓŁ 1234"), wxString::FromUTF8("ŻÓŁ 1234")},
+        {L"AB..12", L"AB..12"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SaveImage(dir.path(), c.name, 0, blob, header, L"c"), c.result) << c.name;
-    EXPECT_EQ(FilesIn(dir.path()), 4);
+    EXPECT_EQ(SaveImage(dir.path(), L"", 0, blob, header, L"c"), SAVE_IMAGE_NO_NAME);
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaveImage(dir.path(), c.name, 0, blob, header, L"c"), SAVE_IMAGE_OK) << c.name;
+        EXPECT_TRUE(FileExists(dir.path() + L"/" + c.file + L".fm")) << c.name;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), 2 * 10);  // a .fm and a .hdr each
     EXPECT_FALSE(FileExists(dir.path() + L"/../escape.fm"));
     EXPECT_EQ(SaveImage(dir.path(), L"A", 0, FMBlob(), header, L"c"), SAVE_IMAGE_NO_IMAGE);
     // A size that would load back as a plain file is refused.

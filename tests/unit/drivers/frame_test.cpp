@@ -67,15 +67,24 @@ TEST(Crc32, KnownValues) {
 }
 
 TEST(Frame, WireLayoutOfAnAnswer) {
-    const std::vector<uint8_t> bytes = Encode(Answer(0x01020304, 0x430404, {Value::Byte(0xAB)}));
-    // sync, length 11, its complement, type, sequence, status, 'B' AB, CRC
-    const std::vector<uint8_t> head = {0xA5, 0x4B, 0x00, 0x0B, 0xFF, 0xF4, 0x11, 0x01, 0x02,
-                                       0x03, 0x04, 0x00, 0x43, 0x04, 0x04, 'B',  0xAB};
+    Frame a = Answer(0x01020304, 0x430404, {Value::Byte(0xAB)});
+    a.session = 0xCAFEF00D;
+    a.check = 0x0BADBEEF;
+    const std::vector<uint8_t> bytes = Encode(a);
+    // sync, length 19, its complement, type, session tag, sequence, status,
+    // check, 'B' AB, CRC
+    const std::vector<uint8_t> head = {0xA5, 0x4B, 0x00, 0x13, 0xFF, 0xEC, 0x11, 0xCA, 0xFE, 0xF0, 0x0D,
+                                       0x01, 0x02, 0x03, 0x04, 0x00, 0x43, 0x04, 0x04, 0x0B, 0xAD, 0xBE,
+                                       0xEF, 'B',  0xAB};
     ASSERT_EQ(bytes.size(), head.size() + 4);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
-    const uint32_t crc = Crc32(bytes.data() + 6, 11);
-    EXPECT_EQ(bytes[17], crc >> 24);
-    EXPECT_EQ(bytes[20], crc & 0xFF);
+    const uint32_t crc = Crc32(bytes.data() + 6, 19);
+    EXPECT_EQ(EncodedBodyCrc(bytes), crc);
+    // The decoder hands the body's CRC on: what an answer to this frame carries.
+    FrameDecoder d;
+    const auto frames = DecodeAll(d, bytes);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].crc, crc);
 }
 
 TEST(Frame, EveryKindAndValueTypeSurvivesTheRoundTrip) {
@@ -93,20 +102,25 @@ TEST(Frame, EveryKindAndValueTypeSurvivesTheRoundTrip) {
     numbered.values = {Value::Byte(3), Value::Long(-2), Value::Word(65535), Value::Byte(255)};
     Frame hello;
     hello.type = FrameType::Hello;
-    hello.version = 1;
+    hello.session = 0x80000001;
+    hello.version = 2;
     Frame helloAnswer = hello;
     helloAnswer.type = FrameType::HelloAnswer;
-    const Frame answer =
+    Frame answer =
         Answer(3, -25, {Value::Text('S', std::string("\xA3\xF3\x64\x9F", 4)), Value::Text('N', "12.50"),
                         Value::Text('Q', "1.000"), Value::Text('C', "0.99"), Value::Long(INT32_MIN),
                         Value::Text('S', std::string(kMaxTextLength, 'x'))});
+    answer.session = 0xFFFFFFFF;
+    answer.check = 0x12345678;
     for (const Frame& f : {named, numbered, hello, helloAnswer, answer}) {
         FrameDecoder d;
         const auto frames = DecodeAll(d, Encode(f), 3);
         ASSERT_EQ(frames.size(), 1u);
         const Frame& g = frames[0];
         EXPECT_EQ(g.type, f.type);
+        EXPECT_EQ(g.session, f.session);
         EXPECT_EQ(g.seq, f.seq);
+        EXPECT_EQ(g.check, f.check);
         EXPECT_EQ(g.name, f.name);
         EXPECT_EQ(g.number, f.number);
         EXPECT_EQ(g.status, f.status);
@@ -162,9 +176,10 @@ TEST(FrameDecoder, FindsFramesAmongGarbageAndDamage) {
     }
 }
 
-TEST(FrameDecoder, GoodCrcButBadBodyIsReportedWithItsSequenceNumber) {
-    // A body that ends inside a value: type answer, seq 9, status 0, 'L' with 2 of 4 bytes.
-    std::vector<uint8_t> body = {0x11, 0, 0, 0, 9, 0, 0, 0, 0, 'L', 0x01, 0x02};
+TEST(FrameDecoder, GoodCrcButBadBodyIsReportedWithItsHead) {
+    // A body that ends inside a value: type answer, session 5, seq 9, status 0,
+    // check 7, 'L' with 2 of 4 bytes.
+    std::vector<uint8_t> body = {0x11, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 7, 'L', 0x01, 0x02};
     std::vector<uint8_t> frame = {0xA5, 0x4B, 0, static_cast<uint8_t>(body.size()), 0xFF,
                                   static_cast<uint8_t>(~body.size())};
     frame.insert(frame.end(), body.begin(), body.end());
@@ -176,9 +191,15 @@ TEST(FrameDecoder, GoodCrcButBadBodyIsReportedWithItsSequenceNumber) {
     bool seqKnown = false;
     EXPECT_EQ(d.Next(f, seqKnown), FrameDecoder::Result::BadBody);
     EXPECT_TRUE(seqKnown);
+    EXPECT_EQ(f.session, 5u);
     EXPECT_EQ(f.seq, 9u);
+    EXPECT_EQ(f.check, 7u);
     EXPECT_EQ(f.type, FrameType::Answer);
     EXPECT_EQ(d.Next(f, seqKnown), FrameDecoder::Result::None);
+    // An answer cut before its check proves no request: its head is not known.
+    const std::vector<uint8_t> cut = {0x11, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+    EXPECT_FALSE(ParseBody(cut.data(), cut.size(), f, seqKnown));
+    EXPECT_FALSE(seqKnown);
 }
 
 TEST(Values, MalformedValuesAreRefused) {

@@ -91,10 +91,25 @@ private:
 Frame AnswerTo(const Frame& request, int32_t status, std::vector<Value> values) {
     Frame a;
     a.type = FrameType::Answer;
+    a.session = request.session;
     a.seq = request.seq;
+    a.check = request.crc;
     a.status = status;
     a.values = std::move(values);
     return a;
+}
+
+// `answer` with a good CRC over a body that ends inside a long value.
+std::vector<uint8_t> Garbled(const Frame& answer) {
+    std::vector<uint8_t> encoded;
+    EncodeFrame(answer, encoded);
+    std::vector<uint8_t> body(encoded.begin() + 6, encoded.end() - 4);
+    body.insert(body.end(), {'L', 1});
+    const uint32_t crc = Crc32(body.data(), body.size());
+    const uint8_t head[] = {0xA5, 0x4B, 0, uint8_t(body.size()), 0xFF, uint8_t(~body.size())};
+    body.insert(body.begin(), std::begin(head), std::end(head));
+    for (int i = 3; i >= 0; --i) body.push_back(uint8_t(crc >> (8 * i)));
+    return body;
 }
 
 struct Client {
@@ -149,14 +164,7 @@ TEST(Session, GarbledAnswerFailsOnlyItsOwnRequest) {
     FakeDevice dev([](FakeDevice& d) {
         const Frame a = d.Receive();
         const Frame b = d.Receive();
-        // Good CRC, but the body ends inside a long value.
-        const std::vector<uint8_t> body = {0x11, uint8_t(a.seq >> 24), uint8_t(a.seq >> 16),
-                                           uint8_t(a.seq >> 8), uint8_t(a.seq), 0, 0, 0, 0, 'L', 1};
-        std::vector<uint8_t> frame = {0xA5, 0x4B, 0, uint8_t(body.size()), 0xFF, uint8_t(~body.size())};
-        frame.insert(frame.end(), body.begin(), body.end());
-        const uint32_t crc = Crc32(body.data(), body.size());
-        for (int i = 3; i >= 0; --i) frame.push_back(uint8_t(crc >> (8 * i)));
-        d.SendRaw(frame);
+        d.SendRaw(Garbled(AnswerTo(a, 0, {})));
         d.Send(AnswerTo(b, 0, {Value::Byte(1)}));
         d.Send(AnswerTo(b, 0, {Value::Byte(2)}));  // a second answer is ignored
         d.WaitForClientClose();
@@ -351,9 +359,10 @@ TEST(Session, CancelEndsWaitsAtOnce) {
     api::DestroyRequest(r);
 }
 
-// Bytes an earlier session left on the line (a hello answer, an answer to
-// its first request) come before the answer to this hello: none of them is
-// taken for this session's.
+// Bytes an earlier session left on the line (hello answers, answers to its
+// requests) come before the answer to this hello, and a device may repeat an
+// earlier session's answer under this request's number: only an answer that
+// carries this session's tag and this request's check is taken.
 TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
     FakeDevice dev(
         [](FakeDevice& d) {
@@ -362,13 +371,22 @@ TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
             stale.type = FrameType::HelloAnswer;
             stale.seq = hello.seq + 1;
             d.Send(stale);
+            stale.seq = hello.seq;
+            stale.session = hello.session + 1;
+            d.Send(stale);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            Frame old;
-            old.seq = 1;
-            d.Send(AnswerTo(old, 0, {Value::Byte(99)}));
             hello.type = FrameType::HelloAnswer;
             d.Send(hello);
             const Frame request = d.Receive();
+            Frame otherSession = AnswerTo(request, 0, {Value::Byte(98)});
+            ++otherSession.session;
+            Frame otherRequest = AnswerTo(request, 0, {Value::Byte(99)});
+            otherRequest.check ^= 1;
+            Frame otherGarbled = AnswerTo(request, 0, {});
+            otherGarbled.check ^= 2;
+            d.Send(otherSession);
+            d.Send(otherRequest);
+            d.SendRaw(Garbled(otherGarbled));
             d.Send(AnswerTo(request, 0, {Value::Byte(7)}));
             d.WaitForClientClose();
         },

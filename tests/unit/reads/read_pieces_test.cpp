@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 TEST(ReadLimits, SpeedSetsRequestsInFlightAndTimeout) {
@@ -114,29 +115,53 @@ TEST(DeviceAnswers, CashRegisterProgressOverAllPositions) {
     EXPECT_EQ(KapraProgress(0), 100);
 }
 
-// How much of an earlier read is read again before the rest is trusted: up
-// to the block of the first free index entry, or of the first entry the
-// earlier read did not hold.
-TEST(ResumeCheckEnd, StopsAtTheFirstFreeOrMissingIndexEntry) {
+// Whether an earlier read's body may be trusted, given the head and index
+// area read again now: every block up to the one that ends the first free
+// index entry (as the device has it now) was held, and every block held there
+// reads the same. A held block after a gap proves nothing.
+TEST(IndexUnchanged, NeedsTheWholeIndexUpToItsFirstFreeEntryHeldAndAlike) {
     constexpr size_t kSize = 0x10000, kBlock = 256, kBlocks = kSize / kBlock;
+    auto memory = [](int entries) {
+        std::vector<uint8_t> m(kSize, 0xFF);
+        for (int i = 0; i < entries; ++i) std::memset(&m[0x300 + 10 * i], 0x12, 10);
+        return m;
+    };
     struct Case {
         const char* name;
-        int entries;        // index entries written from 0x300 on
-        size_t missingAt;   // an image offset whose block was not held; 0: all held
-        size_t end;
+        int entriesBefore, entriesNow;  // entry 32 lies in block 4, after block 3
+        size_t gapAt;                   // an image offset whose block was not held; 0: all held
+        bool trusted;
     };
     const Case cases[] = {
-        {"empty index", 0, 0, 0x400},            // entry 0 at 0x300 is free
-        {"three entries", 3, 0, 0x400},          // entry 3 at 0x31E
-        {"entries past a block", 30, 0, 0x500},  // entry 30 at 0x42C
-        {"a block not held", 60, 0x500, 0x600},  // entry 51 at 0x4FE runs into it
+        {"unchanged, all held", 32, 32, 0, true},
+        {"unchanged, a gap in the index past its first free entry", 32, 32, 0x800, true},
+        {"unchanged, a gap in the data area", 32, 32, 0xC000, true},
+        {"unchanged, a gap before the block of the first free entry", 32, 32, 0x300, false},
+        {"unchanged, a gap at the block of the first free entry", 32, 32, 0x400, false},
+        {"grown, all held", 32, 36, 0, false},
+        {"grown, a gap before the held block of the old first free entry", 32, 36, 0x300, false},
+        {"grown into a block that was not held", 25, 27, 0x400, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> before = memory(c.entriesBefore), now = memory(c.entriesNow);
+        FMBlob blob;
+        ASSERT_TRUE(blob.Allocate(kSize));
+        HeldImage held(blob);
+        held.Start(kBlock);
+        // The head and index as read again now.
+        for (size_t offset = 0; offset < kSize; offset += kBlock) {
+            std::string hex;
+            char two[3];
+            for (size_t k = 0; k < kBlock; ++k) {
+                std::snprintf(two, sizeof two, "%02X", now[offset + k]);
+                hex += two;
+            }
+            ASSERT_TRUE(held.Keep(offset, hex.data(), hex.size()));
+        }
         std::string body(kBlocks, '\1');
-        body.append(kSize, '\xFF');
-        for (int i = 0; i < c.entries; ++i) std::memset(&body[kBlocks + 0x300 + 10 * i], 0x12, 10);
-        if (c.missingAt) body[c.missingAt / kBlock] = 0;
-        EXPECT_EQ(ResumeCheckEnd(body, kSize, kBlock), c.end);
+        body.append(before.begin(), before.end());
+        if (c.gapAt) body[c.gapAt / kBlock] = 0;
+        EXPECT_EQ(IndexUnchanged(held, body, IndexAreaEnd(kSize, kBlock)), c.trusted);
     }
 }

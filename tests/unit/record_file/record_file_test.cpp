@@ -138,7 +138,12 @@ TEST(RecordFile, NamesAndMissingDirectories) {
     TempFolder dir;
     const FiscalRecordList one = B().DailyA("1").Build();
     EXPECT_EQ(SaveRecordFile(dir.path(), L"", 0, one, L"", L"K"), SAVE_RECORDS_NO_NAME);
-    EXPECT_EQ(SaveRecordFile(dir.path(), L"../escape", 0, one, L"", L"K"), SAVE_RECORDS_UNSAFE_NAME);
+    // A number that is no safe file name is saved under its safe form, inside the folder.
+    EXPECT_EQ(SaveRecordFile(dir.path(), L"../escape", 0, one, L"", L"K"), SAVE_RECORDS_OK);
+    FiscalRecordList loaded;
+    wxString unique, header;
+    EXPECT_EQ(LoadRecordFile(dir.File(L"_._escape.fm"), loaded, unique, header), LOAD_RECORDS_OK);
+    EXPECT_EQ(unique, L"../escape");
     EXPECT_EQ(SaveRecordFile(dir.File(L"missing"), L"U1", 0, one, L"", L"K"),
               SAVE_RECORDS_WRITE_FAILED);
 }
