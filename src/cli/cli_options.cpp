@@ -40,7 +40,7 @@ const CommandHelp kCommands[] = {
     {CliOptions::Command::Read, "read",
      "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
      "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
-     "                      [--overwrite] [--accept-damaged] [--fresh] [--out-dir DIR]\n",
+     "                      [--overwrite] [--accept-damaged] [--fresh] [--full] [--out-dir DIR]\n",
      "Reads the device and saves the data file named by its unique number into DIR\n"
      "(default: the working directory, made when missing), then prints the unique\n"
      "number and the saved path. A save that fails after the read goes to a new\n"
@@ -50,7 +50,19 @@ const CommandHelp kCommands[] = {
      "safe form of it. Damaged cash-register records are accepted only\n"
      "with --accept-damaged. A read that stops early is kept in DIR and the next\n"
      "read of the device continues it (\"wznowiono odczyt: NN %\" on standard\n"
-     "error); --fresh reads anew.\n"},
+     "error); --fresh reads anew. A complete data file of the same device in DIR\n"
+     "is the read's starting point: only what the device wrote since is read\n"
+     "(\"Odczyt przyrostowy: NN % pamięci z poprzedniego odczytu (DD.MM.RRRR)\" on\n"
+     "standard error); --full reads everything. The past the earlier file held is\n"
+     "compared with the new read: the same, the file is replaced; otherwise the\n"
+     "new read is saved beside it under a name with the date, the differences go\n"
+     "to standard error and the exit code is 3.\n"},
+    {CliOptions::Command::Compare, "compare",
+     "  kelvorro-cli compare (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] OLD.fm NEW.fm\n",
+     "Compares two data files of one device: what OLD.fm held must be the same in\n"
+     "NEW.fm (a fiscal memory is written once). Prints \"Pamięć zgodna z odczytem z\n"
+     "DD.MM.RRRR\" (exit 0) or the differences, each with the record's kind,\n"
+     "number, date and both values (exit 3).\n"},
     {CliOptions::Command::Devices, "devices", "  kelvorro-cli devices [--json]\n",
      "Lists the devices the catalog offers: name (--device), class (--class),\n"
      "catalog type, each connection with its default parameters, and flags.\n"},
@@ -62,7 +74,8 @@ const char kCatalogText[] =
     "the catalog entry's flag bits.\n";
 const char kExitText[] =
     "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage,\n"
-    "18 and 19 a catalog that fails its signature or cannot be read.\n";
+    "3 the memory's past differs from the earlier read (read, compare), 18 and 19\n"
+    "a catalog that fails its signature or cannot be read.\n";
 
 }  // namespace
 
@@ -113,6 +126,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
     const bool exporting = out.command == CliOptions::Command::Export;
     const bool ranged = report || exporting;
     const bool read = out.command == CliOptions::Command::Read;
+    const bool compare = out.command == CliOptions::Command::Compare;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -174,6 +188,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.acceptDamaged = true;
         } else if (read && a == "--fresh") {
             out.fresh = true;
+        } else if (read && a == "--full") {
+            out.full = true;
         } else if (read && a == "--out-dir") {
             if (!value(v)) return "--out-dir needs a folder";
             out.outDir = U(v);
@@ -181,7 +197,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             return "unknown option: " + a;
         } else if (out.dataFile.empty()) {
             out.dataFile = U(a);
-        } else if (exporting) {
+        } else if (exporting || (compare && out.moreDataFiles.empty())) {
             out.moreDataFiles.push_back(U(a));
         } else {
             return "more than one data file given";
@@ -196,6 +212,7 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         return std::string();
     }
     if (out.dataFile.empty()) return "no data file given";
+    if (compare && out.moreDataFiles.size() != 1) return "compare needs OLD.fm and NEW.fm";
     const int month = out.month.empty() ? 0 : 1;
     if (report && out.byNumbers + out.byDates + month + out.settlement != 1)
         return "give exactly one of --numbers, --dates, --month and --settlement";

@@ -15,6 +15,10 @@ public:
     // A question of the worker's ends the monitor's following, so the caller asks it.
     bool Running() const override { return device.running.load() && device.resumeOffer.load() < 0; }
     void RequestCancel() override { device.RequestCancel(); }
+    wxString Note() const override {
+        std::lock_guard<std::mutex> lock(device.noteMutex);
+        return device.lastNote;
+    }
 
 private:
     BaseDevice& device;
@@ -80,6 +84,7 @@ bool BaseDevice::CancelSeen() {
 
 bool BaseDevice::Identified(const wxString& unique) {
     readUnique = unique;
+    if (!partialFolder.empty()) LookForEarlier(EarlierFilePath(), unique);
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
     if (refusal.empty()) return true;
     Fail(READER_REFUSED, refusal);
@@ -103,6 +108,17 @@ void BaseDevice::SetProgress(int percent) {
 
 void BaseDevice::Note(const wxString& text) {
     std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    std::lock_guard<std::mutex> lock(noteMutex);
+    lastNote = text;
+}
+
+void BaseDevice::KeptFromEarlier(int percent) {
+    keptPercent = percent;
+    if (percent >= 0) Note(IncrementalNote(percent, earlier));
+}
+
+wxString BaseDevice::EarlierFilePath() const {
+    return partialFolder.empty() ? wxString() : EarlierPath(partialFolder, SafeFileNameOf(readUnique));
 }
 
 bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {

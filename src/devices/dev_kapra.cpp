@@ -25,8 +25,11 @@ FMDateTime DevKapra::GetFiscalisationDate() const {
 }
 
 int DevKapra::SaveData(const wxString& directory, int overwrite) {
-    return SaveRecordFile(directory, GetUniqueNumber(), overwrite, records, headerText,
-                          catalogDescriptor.className);
+    return SaveDataAs(directory, GetUniqueNumber(), overwrite);
+}
+
+int DevKapra::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
+    return SaveRecordFile(directory, name, overwrite, records, headerText, catalogDescriptor.className);
 }
 
 PartialRead DevKapra::HeldPart() const {

@@ -46,8 +46,26 @@ FMDateTime PrinterDevice::GetFiscalisationDate() const {
 }
 
 int PrinterDevice::SaveData(const wxString& directory, int overwrite) {
-    return SaveImage(directory, GetUniqueNumber(), overwrite, image, headerText,
-                     catalogDescriptor.className);
+    return SaveDataAs(directory, GetUniqueNumber(), overwrite);
+}
+
+int PrinterDevice::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
+    return SaveImage(directory, name, overwrite, image, headerText, catalogDescriptor.className);
+}
+
+void PrinterDevice::LookForEarlier(const wxString& path, const wxString& unique) {
+    earlier = FindEarlierImage(path, catalogDescriptor.className, unique, image.size(),
+                               catalogDescriptor.flags, earlierImage);
+}
+
+const FMBlob* PrinterDevice::EarlierImage() const {
+    return earlier.Usable() && !FullRead() ? &earlierImage : nullptr;
+}
+
+MemoryDifferences PrinterDevice::CompareWithEarlier() const {
+    if (!earlier.Usable()) return MemoryDifferences();
+    return ComparePrinterImages(earlierImage.data(), earlierImage.size(), image.data(), image.size(),
+                                catalogDescriptor.flags);
 }
 
 int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {

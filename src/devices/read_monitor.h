@@ -14,6 +14,8 @@ public:
     virtual bool Running() const = 0;
     // Passed on to the worker, which stops at its next step.
     virtual void RequestCancel() = 0;
+    // The read's last note ("Odczyt przyrostowy: …"), empty without one.
+    virtual wxString Note() const { return wxString(); }
 };
 
 class ReadMonitor {

@@ -19,6 +19,7 @@ void GuiReadMonitor::Follow(ReadWatch& watch) {
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         dialog->gauge->SetValue(watch.Progress());
+        dialog->ShowNote(watch.Note());
         if (dialog->cancelPressed) watch.RequestCancel();
         if (!watch.Running() && loop.IsRunning()) loop.Exit();
     });

@@ -72,6 +72,7 @@ protected:
     wxTextCtrl* tcpPortText;
     wxSpinButton* tcpPortSpin;
     wxButton* readButton;
+    wxCheckBox* fullReadCheck;
     wxButton* loadButton;
     wxPanel* reportPanel;
     wxButton* reportButton;

@@ -31,6 +31,10 @@ void ShowInformation(wxWindow* parent, const wxString& text) {
     Show(parent, text, TR("Informacja"), wxOK | wxICON_INFORMATION);
 }
 
+void ShowWarning(wxWindow* parent, const wxString& text) {
+    Show(parent, text, TR("Ostrzeżenie"), wxOK | wxICON_WARNING);
+}
+
 bool AskQuestion(wxWindow* parent, const wxString& text) {
     return Show(parent, text, TR("Pytanie"), wxYES_NO | wxICON_QUESTION) == wxID_YES;
 }

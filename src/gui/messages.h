@@ -10,6 +10,8 @@ class wxWindow;
 void ShowError(wxWindow* parent, const wxString& text);
 // "Informacja", OK, information icon.
 void ShowInformation(wxWindow* parent, const wxString& text);
+// "Ostrzeżenie", OK, warning icon.
+void ShowWarning(wxWindow* parent, const wxString& text);
 // "Pytanie", Yes and No, question icon; true only for Yes.
 bool AskQuestion(wxWindow* parent, const wxString& text);
 // "Błąd krytyczny" without a parent; once dismissed the process ends at once
