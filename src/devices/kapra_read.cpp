@@ -265,7 +265,12 @@ bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, 
         records.push_back(r);
         answered[r.MEMIDX] = kRecord;
     }
-    KeptFromEarlier(static_cast<int>(std::count(answered.begin(), answered.end(), kRecord) * 100 / kRecordPositions));
+    // The share of the positions this read need not ask: all but the samples,
+    // the gaps and one window past the held records.
+    constexpr int kWindow = 32;
+    const size_t asked = plan.samples.size() + plan.gaps.size() + kWindow;
+    KeptFromEarlier(static_cast<int>((kRecordPositions - std::min<size_t>(asked, kRecordPositions)) * 100 /
+                                     kRecordPositions));
     // The sampled positions and the gaps between held records first.
     if (!AskOpenPositions(api, link, limits, plan.next)) return true;
     for (int32_t position : plan.samples) {
@@ -282,7 +287,6 @@ bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, 
     }
     // Then the positions past the held records, a window at a time, until
     // the memory's written part ends: positions are written in order.
-    constexpr int kWindow = 32;
     for (int from = plan.next; from < kRecordPositions; from += kWindow) {
         const int to = std::min(from + kWindow, static_cast<int>(kRecordPositions));
         if (!AskOpenPositions(api, link, limits, to)) return true;

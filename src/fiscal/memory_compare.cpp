@@ -48,7 +48,12 @@ wxString Hex(const uint8_t* p, size_t n) {
     return s;
 }
 
-wxString Amount(const uint8_t* bcd, int len) { return BcdText(bcd, 2, len); }
+// With a decimal comma whatever the report settings are.
+wxString Amount(const uint8_t* bcd, int len) {
+    char text[BcdTextSize(12)];
+    bcd_to_text_with(text, bcd, 2, len, ',');
+    return wxString::FromAscii(text);
+}
 
 // The fields of two decodings of one daily report that differ, as "name: old → new".
 std::vector<wxString> DailyFieldChanges(const DailyReportRecord& a, const DailyReportRecord& b) {
@@ -118,11 +123,13 @@ MemoryDifferences ComparePrinterImages(const uint8_t* before, size_t beforeSize,
     std::vector<uint8_t> seen(size, 0);  // bytes already named by a record
 
     const int entries = fe.IndexEntryCount();
+    // A record's block ends where the next one begins, in either image.
     std::vector<int32_t> starts;
-    for (int i = 0; i < entries; ++i) {
-        int32_t offset = -1;
-        if (fe.DataOffsetOf(i, offset) && offset >= 0) starts.push_back(offset);
-    }
+    for (const FM_SolvarEV* fm : {&fe, &fn})
+        for (int i = 0; i < fm->IndexEntryCount(); ++i) {
+            int32_t offset = -1;
+            if (fm->DataOffsetOf(i, offset) && offset >= 0) starts.push_back(offset);
+        }
     std::sort(starts.begin(), starts.end());
     for (int i = 0; i < entries; ++i) {
         FMIndexEntry old;
