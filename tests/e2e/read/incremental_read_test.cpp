@@ -129,7 +129,9 @@ protected:
         } else {
             loaded = std::make_unique<DevKapra>(d, 1);
         }
-        return loaded->LoadData(wxString::FromUTF8(path)) == 0 && HoldsDevice(*loaded);
+        const wxString unique = Printer() ? wxString::FromUTF8(kPrinterUnique) : kCashUnique;
+        return loaded->LoadData(wxString::FromUTF8(path)) == 0 && loaded->GetUniqueNumber() == unique &&
+               HoldsDevice(*loaded);
     }
     static wxString Today() { return wxDateTime::Now().Format(L"%d.%m.%Y"); }
 
