@@ -19,6 +19,9 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -274,3 +277,99 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Printer" : "CashRegister"; });
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// kelvorro-cli from the build's program folder (where the catalog is).
+CliRun RunCli(const TempDir& dir, std::vector<std::string> args) {
+    const std::string out = dir.File("cli.out"), err = dir.File("cli.err");
+    const std::string program = KELVORRO_BIN_DIR "/kelvorro-cli";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(KELVORRO_BIN_DIR) != 0) _exit(127);
+        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+}
+
+}  // namespace
+
+// The command line: a read from the earlier file with its note and the
+// same past, --full without the note, a changed past saved beside the kept
+// file with exit code 3, and compare on the two files.
+TEST(IncrementalCli, ReadFullAndCompare) {
+    UseBuiltLibraries();
+    TempDir dir, out;
+    const std::string source = dir.File("ABC 12345678.fm");
+    auto serve = [&](const Growth& g) {
+        std::filesystem::remove(source);
+        EXPECT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 0, GrowingCashRecords(g), L"", L"Kapra"),
+                  0);
+        return std::make_unique<EmulatorProcess>(
+            std::vector<std::string>{"--listen", "127.0.0.1:0", "--records", source, "--model", "11"});
+    };
+    auto read = [&](const EmulatorProcess& emu, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"read", "--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:" + emu.Port(),
+                                         "--out-dir", out.Path()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunCli(dir, args);
+    };
+    const std::string saved = out.File("ABC 12345678.fm");
+    const std::string today = wxDateTime::Now().Format(L"%d.%m.%Y").utf8_string();
+
+    CliRun run = read(*serve(kEarlier), {});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string earlier = Slurp(saved);
+
+    auto grown = serve(kGrown);
+    run = read(*grown, {});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Odczyt przyrostowy: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Pamięć zgodna z odczytem z " + today), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "unique: ABC 12345678\nsaved: " + saved + "\n");
+    run = read(*grown, {"--full"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("Odczyt przyrostowy"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Pamięć zgodna z odczytem z " + today), std::string::npos) << run.err;
+
+    // The earlier file back in place, then a device whose daily report 5 changed.
+    WriteFile(saved, earlier);
+    Growth changed = kGrown;
+    changed.changedDay = 5;
+    changed.changedSalesA = 99999;
+    run = read(*serve(changed), {});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("Zawartość pamięci fiskalnej różni się od odczytu z " + today + "\nRaport dobowy nr 5 z "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("sprzedaż A: 51,23 → 999,99"), std::string::npos) << run.err;
+    EXPECT_EQ(Slurp(saved), earlier);
+    const std::string prefix = "unique: ABC 12345678\nsaved: " + out.File("ABC 12345678-");
+    ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
+    const std::string beside = run.out.substr(run.out.find("saved: ") + 7, run.out.size() - run.out.find("saved: ") - 8);
+
+    run = RunCli(dir, {"compare", "--device", "KAPRA HS EJ 4.0x", saved, beside});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out.rfind("Zawartość pamięci fiskalnej różni się od odczytu z " + today + "\nRaport dobowy nr 5 z ", 0),
+              0u)
+        << run.out;
+    run = RunCli(dir, {"compare", "--device", "KAPRA HS EJ 4.0x", saved, saved});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Pamięć zgodna z odczytem z " + today + "\n");
+}
