@@ -86,7 +86,13 @@ bool BaseDevice::Identified(const wxString& unique) {
     readUnique = unique;
     if (!partialFolder.empty()) LookForEarlier(EarlierFilePath(), unique);
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
-    if (refusal.empty()) return true;
+    if (refusal.empty()) {
+        if (earlier.state == EarlierFile::State::Unusable && !fullRead)
+            Note(wxString::Format(TR("Plik %s nie jest kompletnym odczytem tego urządzenia (uszkodzony, niepełny "
+                                     "albo innego urządzenia); pełny odczyt, plik pozostaje bez zmian."),
+                                  earlier.path));
+        return true;
+    }
     Fail(READER_REFUSED, refusal);
     return false;
 }

@@ -267,6 +267,8 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         const auto read = Read();
         ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
         EXPECT_EQ(read->reader->Earlier().state, EarlierFile::State::Unusable);
+        EXPECT_TRUE(read->monitor.Noted(wxString::FromUTF8("Plik ") + wxString::FromUTF8(DataFile()) +
+                                        wxString::FromUTF8(" nie jest kompletnym odczytem tego urządzenia")));
         EXPECT_FALSE(read->reader->ReadIncrementally());
         EXPECT_TRUE(HoldsDevice(*read->reader));
         EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::None);
