@@ -21,6 +21,8 @@ constexpr int kPhaseAttempts = 6;
 
 // Damaged positions are marked so one read counts each once; a continued read asks them again.
 constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E', kDamaged = 'D';
+// Held by an earlier complete read and not yet checked: never asked, never kept.
+constexpr uint8_t kUnchecked = 'U';
 // Held records compared again when a read is continued: first, middle, last.
 constexpr int kSamples = 3;
 
@@ -258,13 +260,12 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
 
 bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits) {
     const CashPlan plan = PlanCashIncrement(earlierRecords, std::random_device()());
+    // Held positions are not asked; until the samples agree they are no
+    // record of this read (a partial file kept meanwhile is refused later).
     answered.assign(kRecordPositions, 0);
     records.clear();
-    for (const FiscalRecord& r : earlierRecords) {
-        if (std::binary_search(plan.samples.begin(), plan.samples.end(), r.MEMIDX)) continue;
-        records.push_back(r);
-        answered[r.MEMIDX] = kRecord;
-    }
+    for (const FiscalRecord& r : earlierRecords)
+        if (!std::binary_search(plan.samples.begin(), plan.samples.end(), r.MEMIDX)) answered[r.MEMIDX] = kUnchecked;
     // The share of the positions this read need not ask: all but the samples,
     // the gaps and one window past the held records.
     constexpr int kWindow = 32;
@@ -284,6 +285,11 @@ bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, 
         damagedCount = 0;
         KeptFromEarlier(-1);
         return false;
+    }
+    for (const FiscalRecord& r : earlierRecords) {
+        if (answered[r.MEMIDX] != kUnchecked) continue;
+        records.push_back(r);
+        answered[r.MEMIDX] = kRecord;
     }
     // Then the positions past the held records, a window at a time, until
     // the memory's written part ends: positions are written in order.

@@ -50,6 +50,7 @@ public:
             const bool running = watch.Running();
             const wxString note = watch.Note();
             if (!note.empty() && (notes.empty() || notes.back() != note)) notes.push_back(note);
+            if (cancelAtProgress >= 0 && watch.Progress() >= cancelAtProgress) watch.RequestCancel();
             if (!running) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -89,9 +90,11 @@ protected:
         }
     }
     // A read into the data folder and its save, as the window and the command line do them.
-    std::unique_ptr<ReadResult> Read(bool full = false) {
+    std::unique_ptr<ReadResult> Read(bool full = false, int cancelAt = -1) {
         auto result = std::make_unique<ReadResult>();
+        result->monitor.cancelAtProgress = cancelAt;
         std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
+        if (cancelAt >= 0) args.insert(args.end(), {"--delay", "2"});
         if (Printer()) {
             args.insert(args.end(), {"--image", dir.File("memory.bin")});
         } else {
@@ -275,6 +278,23 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         EXPECT_EQ(read->saved, 1);  // exists: the caller asks (window) or refuses (command line)
         EXPECT_EQ(Slurp(DataFile()), before);
     }
+}
+
+// An interrupted read of the device is continued before an earlier complete
+// read is used: the question comes, no incremental note, the same result.
+TEST_P(IncrementalRead, AnInterruptedReadTakesPrecedence) {
+    Device(kEarlier);
+    ASSERT_EQ(Read()->saved, 0);
+    Device(kGrown);
+    const auto stopped = Read(true, 40);
+    ASSERT_EQ(stopped->code, READER_CANCELLED);
+    const auto read = Read();
+    ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
+    EXPECT_EQ(read->monitor.questions.size(), 1u);
+    EXPECT_FALSE(read->reader->ReadIncrementally());
+    EXPECT_FALSE(read->monitor.Noted(L"Odczyt przyrostowy"));
+    EXPECT_TRUE(HoldsDevice(*read->reader));
+    EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::Same);
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead, ::testing::Values(true, false),
