@@ -136,9 +136,6 @@ int SaveRead(BaseDevice& reader, const wxString& folder, const wxString& name, b
     return Fail(err, why + L"\n" + wxString::Format(TR("Odczytane dane zapisano w pliku %s"), kept));
 }
 
-// The code of a read whose save was finished after Ctrl-C or SIGTERM.
-int InterruptedCode(int signal) { return 128 + signal; }
-
 }  // namespace
 
 int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -193,9 +190,11 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     int result = SaveRead(*reader, folder, earlier.saveName, o.overwrite || earlier.replace, existsText, out, err);
     if (result == 0 && earlier.kind == EarlierOutcome::Kind::Changed) result = kExitPastChanged;
     out.flush();
+    // A Ctrl-C or SIGTERM that came once the read was done ends the program
+    // now, as the shell expects of a signal.
     if (const int signal = InterruptGuard::Seen()) {
         err << TR("Przerwano na życzenie użytkownika.").utf8_string() << "\n";
-        return InterruptedCode(signal);
+        return 128 + signal;
     }
     return result;
 }

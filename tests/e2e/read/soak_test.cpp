@@ -1,8 +1,11 @@
 // At least 100 reads, each by one of the four readers over TCP or a pty,
 // each through a random mix of damaged and lost frames, garbage, busy
-// answers, dropped links, device resets and a noisy line. Every read must end
-// 0 with exactly the device's data (read, saved and loaded back) or non-zero
-// with a message; a watchdog bounds each read. The seed is printed;
+// answers, dropped links, device resets and a noisy line. About one read in
+// three is continued: a first session stops at a random point, then a new
+// reader continues it against the same device left running on its line, or
+// against the device after it wrote more records. Every read must end 0 with
+// exactly the device's data (read, saved and loaded back) or non-zero with a
+// message; a watchdog bounds each read. The seed is printed;
 // KELVORRO_SOAK_SEED repeats a run.
 #include "read_fixture.h"
 
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -34,9 +38,11 @@ constexpr auto kStall = std::chrono::seconds(45);  // past the 30 s a lost link 
 constexpr auto kWatchdog = std::chrono::seconds(150);
 constexpr auto kBudget = std::chrono::seconds(300);
 
-// Cancels a read that stalls or runs past the watchdog and notes it as a hang.
+// Cancels a read that stalls or runs past the watchdog and notes it as a hang;
+// optionally stops it on purpose once the progress reaches `stopAt`.
 class WatchdogMonitor : public ReadMonitor {
 public:
+    int stopAt = -1;
     bool hung = false;
     // The progress last seen, and where the watchdog bit.
     int lastProgress = -1, progressAtEnd = -1;
@@ -49,6 +55,7 @@ public:
                 lastProgress = progress;
                 moved = Clock::now();
             }
+            if (stopAt >= 0 && progress >= stopAt) watch.RequestCancel();
             if (!hung && (Clock::now() - moved > kStall || Clock::now() - start > kWatchdog)) {
                 hung = true;
                 progressAtEnd = progress;
@@ -58,6 +65,12 @@ public:
         }
     }
     bool Confirm(const wxString&) override { return false; }
+    // An interrupted read of the device is always continued.
+    bool resumed = false;
+    bool ConfirmResume(int) override {
+        resumed = true;
+        return true;
+    }
 };
 
 bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
@@ -90,17 +103,39 @@ const Reader kReaders[] = {
     {"solvaro", PROTO_SOLVAR, {}, "svcrdmem", 256},
 };
 
+// What the device holds in one session: its memory or records, and where
+// the emulator finds them.
+struct Served {
+    std::vector<uint8_t> memory;
+    FiscalRecordList records;
+    std::string file;
+};
+
 class Soak : public ::testing::Test {
 protected:
     void SetUp() override {
         UseBuiltLibraries();
-        memory = SampleMemory();
-        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
-        records = SampleCashRecords();
-        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, records,
+        original.memory = SampleMemory();
+        original.file = dir.File("memory.bin");
+        WriteFile(original.file, std::string(original.memory.begin(), original.memory.end()));
+        originalCash.records = SampleCashRecords();
+        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, originalCash.records,
                                  wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
                   0);
-        recordFile = dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
+        originalCash.file = dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
+        // The same devices after four more daily reports.
+        grown.memory = SampleMemory(7);
+        grown.file = dir.File("grown.bin");
+        WriteFile(grown.file, std::string(grown.memory.begin(), grown.memory.end()));
+        grownCash.records = originalCash.records;
+        for (size_t k = 0; k < 4; ++k) {
+            grownCash.records.push_back(originalCash.records[originalCash.records.size() - 1 - k]);
+            grownCash.records.back().MEMIDX = static_cast<int32_t>(grownCash.records.size() - 1);
+        }
+        ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(grownDir.Path()), kSampleCashUnique, 0, grownCash.records,
+                                 wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
+                  0);
+        grownCash.file = grownDir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
     }
 
     // A random mix of faults, each present about one time in three.
@@ -119,44 +154,83 @@ protected:
         return f;
     }
 
-    // One read by a reader picked from the first `readers`, over TCP or the
-    // lane's pty, through random faults; counts its outcome.
-    void ReadOnce(std::mt19937& rng, int readers, const PtyPair& pty, const char* com) {
-        const int which = static_cast<int>(rng() % static_cast<unsigned>(readers));
-        const Reader& r = kReaders[which];
-        const bool serial = rng() % 2 == 0;
-        const bool cash = which == 2;
-        const uint32_t keys = cash ? static_cast<uint32_t>(records.size()) : static_cast<uint32_t>(memory.size() / 256);
+    std::vector<std::string> EmulatorArgs(const Reader& r, const std::vector<std::string>& faults, const Served& what,
+                                          bool serial, const PtyPair& pty) const {
         std::vector<std::string> args = r.options;
-        const std::vector<std::string> faults = Faults(rng, r, keys);
         args.insert(args.end(), faults.begin(), faults.end());
-        if (cash)
-            args.insert(args.end(), {"--records", recordFile});
+        if (!what.records.empty())
+            args.insert(args.end(), {"--records", what.file});
         else
-            args.insert(args.end(), {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"});
+            args.insert(args.end(), {"--image", what.file, "--name", "SOLVAR HD"});
         if (serial)
             args.insert(args.end(), {"--serial", pty.Device(), "--speed", "115200"});
         else
             args.insert(args.end(), {"--listen", "127.0.0.1:0"});
-        EmulatorProcess emu(args);
-        ASSERT_TRUE(emu.Ready());
+        return args;
+    }
+
+    // One read by a reader picked from the first `readers`, over TCP or the
+    // lane's pty, through random faults; about one in three continues a
+    // session stopped on purpose. Counts its outcome.
+    void ReadOnce(std::mt19937& rng, int readers, const PtyPair& pty, const char* com, const TempDir& parts) {
+        const int which = static_cast<int>(rng() % static_cast<unsigned>(readers));
+        const Reader& r = kReaders[which];
+        const bool serial = rng() % 2 == 0;
+        const bool cash = which == 2;
+        const bool continued = rng() % 3 == 0;
+        const bool growsMeanwhile = continued && rng() % 2 == 0;
+        const int stopAt = 5 + static_cast<int>(rng() % 90);
+        const Served& before = cash ? originalCash : original;
+        const Served& now = growsMeanwhile ? (cash ? grownCash : grown) : before;
+        const uint32_t keys = cash ? static_cast<uint32_t>(before.records.size())
+                                   : static_cast<uint32_t>(before.memory.size() / 256);
+        const std::vector<std::string> faults = Faults(rng, r, keys);
+        auto emu = std::make_unique<EmulatorProcess>(EmulatorArgs(r, faults, before, serial, pty));
+        ASSERT_TRUE(emu->Ready());
         const std::string params = std::string(com) + ",115200,8,N,1,N,";
-        DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, params.c_str())
-                                    : TcpDevice(r.className, r.protocol, emu.Port());
-        if (r.protocol == PROTO_SOLVAR) {
-            d.expectedName = L"SOLVAR HD";
-            if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + emu.Port() + ",115200,8,N,1,N");
-        }
+        auto descriptor = [&](const EmulatorProcess& e) {
+            DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, params.c_str())
+                                        : TcpDevice(r.className, r.protocol, e.Port());
+            if (r.protocol == PROTO_SOLVAR) {
+                d.expectedName = L"SOLVAR HD";
+                if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + e.Port() + ",115200,8,N,1,N");
+            }
+            return d;
+        };
         std::string what = std::string(r.className) + (serial ? " pty" : " tcp");
         for (const std::string& a : faults) what += " " + a;
+        if (continued)
+            what += " (stopped at " + std::to_string(stopAt) + " %, then continued" +
+                    (growsMeanwhile ? " after the device wrote more)" : " on the running device)");
         SCOPED_TRACE(what);
 
+        if (continued) {
+            // A partial of an earlier pair in this lane would be another story.
+            for (const auto& entry : std::filesystem::directory_iterator(parts.Path()))
+                std::filesystem::remove(entry.path());
+            const DeviceDescriptor d = descriptor(*emu);
+            std::unique_ptr<BaseDevice> first = MakeReader(d, which, 0);
+            first->SetResume(wxString::FromUTF8(parts.Path()), BaseDevice::ResumeMode::Ask);
+            WatchdogMonitor monitor;
+            monitor.stopAt = stopAt;
+            first->ReadDevice(monitor, d);
+            if (growsMeanwhile) {
+                emu.reset();
+                emu = std::make_unique<EmulatorProcess>(EmulatorArgs(r, faults, now, serial, pty));
+                ASSERT_TRUE(emu->Ready());
+            }
+        }
+
+        const DeviceDescriptor d = descriptor(*emu);
         std::unique_ptr<BaseDevice> reader = MakeReader(d, which, 0);
+        if (continued) reader->SetResume(wxString::FromUTF8(parts.Path()), BaseDevice::ResumeMode::Ask);
         WatchdogMonitor monitor;
         const int code = reader->ReadDevice(monitor, d);
         ++done;
         ++perReader[which];
         if (serial) ++serialReads;
+        if (continued) ++continuedReads;
+        if (monitor.resumed) ++resumedReads;
         if (monitor.hung) {
             ++hangs;
             ADD_FAILURE() << "the read outlived its watchdog at " << monitor.progressAtEnd << "%";
@@ -170,13 +244,14 @@ protected:
         // Read, saved and loaded back: the device's data each time.
         TempDir saved;
         ASSERT_EQ(reader->SaveData(wxString::FromUTF8(saved.Path()), 0), 0) << reader->GetErrorText();
+        reader->DropPartial();
         const std::string file = saved.File(cash ? wxString(kSampleCashUnique).utf8_string() : kSampleUnique) + ".fm";
         std::unique_ptr<BaseDevice> loaded = MakeReader(d, which, 1);
         const bool loadedWell = loaded->LoadData(wxString::FromUTF8(file)) == 0;
-        const bool same = cash ? SameRecords(static_cast<DevKapra&>(*reader).Records(), records) && loadedWell &&
-                                     SameRecords(static_cast<DevKapra&>(*loaded).Records(), records)
-                               : ImageBytes(static_cast<PrinterDevice&>(*reader)) == memory && loadedWell &&
-                                     ImageBytes(static_cast<PrinterDevice&>(*loaded)) == memory;
+        const bool same = cash ? SameRecords(static_cast<DevKapra&>(*reader).Records(), now.records) && loadedWell &&
+                                     SameRecords(static_cast<DevKapra&>(*loaded).Records(), now.records)
+                               : ImageBytes(static_cast<PrinterDevice&>(*reader)) == now.memory && loadedWell &&
+                                     ImageBytes(static_cast<PrinterDevice&>(*loaded)) == now.memory;
         if (same) {
             ++good;
         } else {
@@ -194,11 +269,10 @@ protected:
         }
     }
 
-    TempDir dir;
-    std::vector<uint8_t> memory;
-    FiscalRecordList records;
-    std::string recordFile;
+    TempDir dir, grownDir;
+    Served original, originalCash, grown, grownCash;
     std::atomic<int> done{0}, good{0}, failed{0}, hangs{0}, wrong{0}, serialReads{0};
+    std::atomic<int> continuedReads{0}, resumedReads{0};
     std::atomic<int> perReader[4] = {};
 };
 
@@ -215,11 +289,13 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
     // before any read starts; the service library serves one port per
     // process, so only lane 0 uses it.
     std::vector<std::unique_ptr<TempDir>> ptyDirs;  // a pair's names are fixed within its folder
+    std::vector<std::unique_ptr<TempDir>> partDirs;  // each lane's interrupted reads
     std::vector<std::unique_ptr<PtyPair>> ptys;
     std::vector<std::unique_ptr<ComMapping>> coms;
     const char* const comNames[kLanes] = {"COM6", "COM7", "COM8"};
     for (int lane = 0; lane < kLanes; ++lane) {
         ptyDirs.push_back(std::make_unique<TempDir>());
+        partDirs.push_back(std::make_unique<TempDir>());
         ptys.push_back(std::make_unique<PtyPair>(*ptyDirs.back()));
         ASSERT_TRUE(ptys.back()->Ready());
         coms.push_back(std::make_unique<ComMapping>(comNames[lane], ptys.back()->Host()));
@@ -231,15 +307,17 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
         lanes.emplace_back([&, lane] {
             std::mt19937 rng(seed + static_cast<unsigned>(lane));
             while (started.fetch_add(1) < kReads && Clock::now() - start < kBudget)
-                ReadOnce(rng, lane == 0 ? 4 : 3, *ptys[static_cast<size_t>(lane)], comNames[lane]);
+                ReadOnce(rng, lane == 0 ? 4 : 3, *ptys[static_cast<size_t>(lane)], comNames[lane],
+                         *partDirs[static_cast<size_t>(lane)]);
         });
     }
     for (std::thread& t : lanes) t.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout << "soak: " << done << " reads in " << seconds << " s (zentoev " << perReader[0] << ", vixej "
-              << perReader[1] << ", Kapra " << perReader[2] << ", solvaro " << perReader[3] << "; " << serialReads
-              << " over a pty): " << good << " with the device's data, " << failed << " ended with a message, "
-              << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
+              << perReader[1] << ", Kapra " << perReader[2] << ", solvaro " << perReader[3] << "; "
+              << serialReads << " over a pty, " << continuedReads << " continued, " << resumedReads
+              << " of them from a partial): " << good << " with the device's data, " << failed
+              << " ended with a message, " << hangs << " hangs, " << wrong << " with wrong data" << std::endl;
     EXPECT_GE(done.load(), kReads) << "the budget ran out";
     EXPECT_EQ(hangs.load(), 0);
     EXPECT_EQ(wrong.load(), 0);

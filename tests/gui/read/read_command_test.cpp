@@ -40,9 +40,9 @@ public:
 };
 
 // A 1 MiB memory of a "ZENTO EJ 1.01"; with no daily report when `reports` is 0.
-std::string Memory(int reports) {
+std::string Memory(int reports, const char* uniqueSlot = "XXZEJ 00004242") {
     FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-    b.UniqueSlot(0, "XXZEJ 00004242");
+    b.UniqueSlot(0, uniqueSlot);
     b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
     b.VatRatesRecord(FmSeconds(2024, 3, 1, 9), {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
     for (int n = 1; n <= reports; ++n) b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), DailyReportRecord());
@@ -164,6 +164,23 @@ TEST_F(ReadCommandTest, FailedReadAndSaveError) {
     EXPECT_TRUE(Texts()[1].StartsWith(wxString::FromUTF8("Błąd zapisu danych fiskalnych (kod: -")));
     EXPECT_TRUE(Texts()[1].EndsWith(wxString::FromUTF8("), dane dostępne tylko w trakcie tej sesji")));
     EXPECT_EQ(dialog->DataState(), 1);  // the data stay usable
+}
+
+// A unique number that is no file name: the data are saved under its safe
+// form, which the user is told, and the partial file goes once they are.
+TEST_F(ReadCommandTest, UnsafeUniqueNumberSavesUnderASafeName) {
+    WriteFile(dir.File("unsafe.bin"), Memory(3, "XX../ZEJ 1"));
+    auto emu = Serve("unsafe.bin");
+    dialog->ReadFromDevice();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0], L"Dane odczytane, numer unikatowy: ../ZEJ 1");
+    EXPECT_EQ(Texts()[1], wxString::FromUTF8("Numer unikatowy „../ZEJ 1” nie może być nazwą pliku; plik danych "
+                                             "nosi nazwę _._ZEJ 1.fm"));
+    EXPECT_TRUE(wxFileExists(wxFileName(wxString::FromUTF8(dir.Path()), L"_._ZEJ 1.fm").GetFullPath()));
+    wxArrayString partials;
+    wxDir::GetAllFiles(wxString::FromUTF8(dir.Path()), &partials, L".kelvorro-przerwany-*", wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_TRUE(partials.empty());
+    EXPECT_EQ(dialog->DataState(), 1);
 }
 
 TEST_F(ReadCommandTest, MemoryWithoutDailyReports) {
