@@ -51,9 +51,19 @@ const Entry kServiceTexts[] = {
 };
 
 template <size_t N>
-std::string Lookup(const Entry (&table)[N], int code, const char* hexFormat) {
+const char* Find(const Entry (&table)[N], int code) {
     for (const Entry& e : table) {
         if (e.code == code) return e.text;
+    }
+    return nullptr;
+}
+
+template <size_t N>
+std::string Lookup(const Entry (&table)[N], int code, const char* hexFormat) {
+    if (const char* text = Find(table, code)) return text;
+    // The service library passes device statuses on unchanged.
+    if (code >= KLV_S_UNKNOWN_REQUEST) {
+        if (const char* text = Find(kRequestTexts, code)) return text;
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, hexFormat, code);

@@ -100,6 +100,13 @@ void Link::Stop() {
     if (serial) serial->close(ec);
 }
 
+void Link::DropPartialFrame() {
+    asio::post(io, [this] {
+        decoder = FrameDecoder();
+        insideFrame = false;
+    });
+}
+
 void Link::Fail() {
     if (failed) return;
     failed = true;
@@ -128,6 +135,7 @@ void Link::ReadMore() {
             }
             handlers.onFrame(frame, r == FrameDecoder::Result::Good, seqKnown);
         }
+        insideFrame = decoder.Buffered() > 1;
         ReadMore();
     };
     if (tcp)

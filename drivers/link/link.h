@@ -3,6 +3,7 @@
 // thread: bytes written in order, frames read and handed to the owner.
 #include <asio.hpp>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     void Send(std::vector<uint8_t> bytes);
     // Stops the I/O thread; no handler runs after it returns.
     void Stop();
+    // True while the bytes received end inside a frame.
+    bool InsideFrame() const { return insideFrame.load(); }
+    // Throws away the frame begun: its missing bytes were lost on the way.
+    void DropPartialFrame();
 
 private:
     Link();
@@ -71,6 +76,7 @@ private:
     uint64_t reads = 0;
     uint64_t readsAtLastLook = 0;
     bool failed = false;
+    std::atomic<bool> insideFrame{false};
 };
 
 }  // namespace klv

@@ -7,11 +7,19 @@
 namespace klv {
 
 struct LinkTiming {
+    int helloMs = 3000;
     int quietMs = 500;
+    int frameGapMs = 0;
     int reconnectMs = 30000;
 };
 
-LinkTiming TcpTiming();
-LinkTiming SerialTiming(const SerialSettings& s);
+// A host that keeps one request at a time (the service library) has no later
+// answers to show a lost one, and nothing else waits on the line: it takes a
+// shorter silence as a loss. A repeat that comes while the device still
+// prepares the answer is ignored by the device.
+enum class Pace { Pipelined, OneAtATime };
+
+LinkTiming TcpTiming(Pace pace = Pace::Pipelined);
+LinkTiming SerialTiming(const SerialSettings& s, Pace pace = Pace::Pipelined);
 
 }  // namespace klv

@@ -36,9 +36,6 @@ namespace klv::api {
 namespace {
 
 constexpr int kConnectMs = 5000;
-constexpr int kTcpHelloMs = 3000;
-constexpr int kSerialHelloMs = 1000;
-constexpr int kSerialHelloTries = 3;
 
 // Every object handed out is registered, so a stale or foreign pointer is
 // refused instead of being followed.
@@ -161,8 +158,6 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
         c.open = [path, settings](int& error, const std::function<bool()>&) {
             return Link::OpenSerial(path, settings, error);
         };
-        c.helloMs = kSerialHelloMs;
-        c.helloTries = kSerialHelloTries;
         timing = SerialTiming(settings);
     } else {
         if (h->host.empty() || h->port.empty()) {
@@ -172,9 +167,9 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
         c.open = [host = h->host, port = h->port](int& error, const std::function<bool()>& stop) {
             return Link::ConnectTcp(host, port, kConnectMs, error, stop);
         };
-        c.helloMs = kTcpHelloMs;
         timing = TcpTiming();
     }
+    c.helloMs = timing.helloMs;
     c.quietMs = timing.quietMs;
     c.reconnectMs = h->reconnectMs >= 0 ? h->reconnectMs : timing.reconnectMs;
     c.cancel = h->cancel;

@@ -18,7 +18,7 @@ constexpr milliseconds kSlice{50};
 // again: one is normal when a device answers out of order.
 constexpr int kOvertakeLimit = 2;
 // Repeats of one request; past them only its time-out ends it.
-constexpr int kMaxRepeats = 8;
+constexpr int kMaxRepeats = 16;
 constexpr milliseconds kQuietCap{4000};
 constexpr milliseconds kFirstReconnectPause{100};
 constexpr milliseconds kReconnectPauseCap{2000};
@@ -80,18 +80,36 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
     }
     std::vector<uint8_t> bytes;
     EncodeFrame(hello, bytes);
+    return AwaitHello(started, gen, bytes, error);
+}
+
+bool Session::AwaitHello(Link* started, uint64_t gen, const std::vector<uint8_t>& hello, int& error) {
     std::unique_lock<std::mutex> lock(mutex);
+    const auto until = Clock::now() + milliseconds(connector.helloMs);
+    const milliseconds firstWait(std::max(connector.quietMs, 1));
+    auto wait = firstWait;
+    int repeats = 0;
     bool lost = false;
-    for (int i = 0; i < connector.helloTries && !lost; ++i) {
-        started->Send(bytes);
-        const auto until = Clock::now() + milliseconds(connector.helloMs);
-        while (Clock::now() < until) {
-            changed.wait_for(lock, kSlice);
-            if (helloFrom == gen) return true;
-            lost = closedFrom == gen || closed;
-            if (lost || Cancelled()) break;
+    helloDamaged = false;
+    started->Send(hello);
+    auto sent = Clock::now();
+    lastHeard = sent;
+    while (Clock::now() < until) {
+        changed.wait_for(lock, kSlice);
+        if (helloFrom == gen) return true;
+        lost = closedFrom == gen || closed;
+        if (lost || Cancelled()) break;
+        const auto now = Clock::now();
+        const bool heard = lastHeard > sent;
+        if (repeats < kMaxRepeats && (helloDamaged || now - sent >= wait)) {
+            // Bytes came but no answer: lost on the way, ask at the same
+            // pace; a silent line gets a growing wait.
+            wait = heard || helloDamaged ? firstWait : std::min(wait * 2, kQuietCap);
+            helloDamaged = false;
+            ++repeats;
+            started->Send(hello);
+            sent = now;
         }
-        if (Cancelled()) break;
     }
     error = Cancelled() ? KLV_E_CANCELLED : lost ? KLV_E_CLOSED : KLV_E_NO_DEVICE;
     return false;
@@ -149,6 +167,11 @@ void Session::OnDamaged(uint64_t gen, uint32_t seqHint) {
     if (gen != generation) return;
     // The hint may itself be damaged; then the gap behind later answers or
     // the silence shows the loss instead.
+    if (helloFrom != gen && seqHint == helloSeq) {
+        helloDamaged = true;
+        changed.notify_all();
+        return;
+    }
     const auto it = inFlight.find(seqHint);
     if (it != inFlight.end()) RepeatLocked(it->second);
 }
@@ -306,7 +329,15 @@ void Session::Keep() {
 void Session::CheckQuietLocked() {
     if (inFlight.empty()) return;
     const auto now = Clock::now();
-    if (now - lastHeard < quietWait) return;
+    const bool cutShort = connector.frameGapMs > 0 && link->InsideFrame() &&
+                          now - lastHeard >= milliseconds(connector.frameGapMs);
+    if (cutShort) {
+        // The answer will never be whole; the device answers the repeat.
+        link->DropPartialFrame();
+        quietWait = milliseconds(std::max(connector.quietMs, 1));
+    } else if (now - lastHeard < quietWait) {
+        return;
+    }
     // Nothing at all came for a while: whatever is in flight is asked again,
     // oldest first; a device that still works on one ignores the repeat.
     std::vector<Request*> all;
@@ -314,7 +345,7 @@ void Session::CheckQuietLocked() {
     std::sort(all.begin(), all.end(), [](Request* a, Request* b) { return a->sentOrder < b->sentOrder; });
     for (Request* r : all) RepeatLocked(r);
     lastHeard = now;
-    quietWait = std::min(quietWait * 2, kQuietCap);
+    if (!cutShort) quietWait = std::min(quietWait * 2, kQuietCap);
 }
 
 void Session::Reconnect(std::unique_lock<std::mutex>& lock) {

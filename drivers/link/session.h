@@ -44,12 +44,17 @@ struct Request {
 struct Connector {
     // A link that is connected but not started; null with a KLV_E_ code.
     std::function<std::unique_ptr<Link>(int& error, const std::function<bool()>& stop)> open;
+    // How long the hello is waited for; within it the hello is said again as
+    // a request is asked again (after `quietMs` of silence, doubling while
+    // nothing arrives, at once for a damaged frame that claims it).
     int helloMs = 3000;
-    int helloTries = 1;
     // How long a lost link is tried again before the requests fail.
     int reconnectMs = 30000;
     // Silence on the line after which the requests in flight are asked again.
     int quietMs = 500;
+    // A frame that stops this long mid-way lost bytes: it is dropped and the
+    // requests in flight are asked again at once. 0: wait for `quietMs`.
+    int frameGapMs = 0;
     // Set from any thread to make every wait of the session end at once.
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
 };
@@ -90,6 +95,8 @@ private:
     // Starts `l` as the current link and says hello on it.
     bool Attach(std::unique_ptr<Link> l, int& error);
     void OnData(uint64_t generation);
+    // Waits for the hello answer on link `gen`, saying hello again as needed.
+    bool AwaitHello(Link* started, uint64_t gen, const std::vector<uint8_t>& hello, int& error);
     void OnFrame(uint64_t generation, const Frame& frame, bool parsed, bool seqKnown);
     void OnDamaged(uint64_t generation, uint32_t seqHint);
     void OnClosed(uint64_t generation);
@@ -116,6 +123,7 @@ private:
     uint64_t generation = 0;   // of the current link
     uint64_t helloFrom = 0;    // generation whose hello was answered
     uint32_t helloSeq = 0;
+    bool helloDamaged = false; // a damaged frame claimed the hello's number
     uint64_t closedFrom = 0;   // generation whose link was lost
     uint64_t sends = 0;
     bool down = false;         // the link was lost and is being brought back

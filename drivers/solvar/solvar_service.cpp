@@ -19,8 +19,6 @@ using namespace klv;
 
 namespace {
 
-constexpr int kHelloMs = 1000;
-constexpr int kHelloTries = 3;
 constexpr int kTcpCallMs = 5000;
 // The longest answer (a memory block as hex digits) with room to spare.
 constexpr unsigned kLongestAnswerBytes = 1200;
@@ -61,8 +59,6 @@ int FromLinkCode(int code) {
 
 int OpenLocked(Port& p) {
     Connector c;
-    c.helloMs = kHelloMs;
-    c.helloTries = kHelloTries;
     c.cancel = p.cancel;
     LinkTiming timing;
     const size_t colon = p.name.rfind(':');
@@ -73,16 +69,18 @@ int OpenLocked(Port& p) {
             return Link::ConnectTcp(host, port, kTcpCallMs, error, stop);
         };
         p.callMs = kTcpCallMs;
-        timing = TcpTiming();
+        timing = TcpTiming(Pace::OneAtATime);
     } else {
         const SerialSettings s = SerialFromServiceFlags(p.name, p.flags);
         const std::string path = SerialDevicePath(p.name);
         if (path.empty()) return SOLVAR_E_OPEN;
         c.open = [path, s](int& error, const std::function<bool()>&) { return Link::OpenSerial(path, s, error); };
         p.callMs = 2000 + static_cast<int>(2000ull * kLongestAnswerBytes * BitsPerCharacter(s) / s.speed);
-        timing = SerialTiming(s);
+        timing = SerialTiming(s, Pace::OneAtATime);
     }
+    c.helloMs = timing.helloMs;
     c.quietMs = timing.quietMs;
+    c.frameGapMs = timing.frameGapMs;
     c.reconnectMs = timing.reconnectMs;
     int error = KLV_OK;
     p.session = Session::Open(std::move(c), error);

@@ -106,12 +106,17 @@ void Fill(WorkerContext& worker, const KlvLink& link, std::list<PendingEntry>& t
     }
 }
 
-// An attempt of e failed with status; true when e has none left.
+// An attempt of e failed with status; true when e has none left. Busy
+// answers use up no attempt until the device has been busy too long.
 bool LoseAttempt(PendingEntry& e, int status) {
     e.request = nullptr;
     e.lastError = status;
-    if (status == KLV_S_BUSY)
-        e.notBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyPauseMs(++e.busyAnswers));
+    if (status == KLV_S_BUSY) {
+        const auto now = std::chrono::steady_clock::now();
+        if (e.busyAnswers++ == 0) e.busySince = now;
+        e.notBefore = now + std::chrono::milliseconds(BusyPauseMs(e.busyAnswers));
+        return !RideOutBusy(e.busySince, now);
+    }
     return --e.attemptsLeft <= 0;
 }
 

@@ -70,6 +70,7 @@ struct PendingEntry {
     // A busy device is asked again only after a pause.
     std::chrono::steady_clock::time_point notBefore{};
     int busyAnswers = 0;
+    std::chrono::steady_clock::time_point busySince{};
 };
 
 class TableClient {

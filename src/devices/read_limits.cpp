@@ -12,12 +12,15 @@
 #include <cstring>
 #include <thread>
 
-int BusyPauseMs(int busyAnswers) {
+int BusyPauseMs(int busyAnswers, int capMs) {
     constexpr int kFirstMs = 100;
-    constexpr int kCapMs = 2000;
     int ms = kFirstMs;
-    for (int i = 1; i < busyAnswers && ms < kCapMs; ++i) ms *= 2;
-    return std::min(ms, kCapMs);
+    for (int i = 1; i < busyAnswers && ms < capMs; ++i) ms *= 2;
+    return std::min(ms, capMs);
+}
+
+bool RideOutBusy(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now) {
+    return now - since < std::chrono::milliseconds(kBusyRideOutMs);
 }
 
 void PauseUnlessCancelled(const WorkerContext& worker, int ms) {

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,7 +19,17 @@ struct LinkLimits {
 
 // The pause before asking again after the n-th "busy" answer (n from 1):
 // growing, capped.
-int BusyPauseMs(int busyAnswers);
+int BusyPauseMs(int busyAnswers, int capMs = 2000);
+// A device prints or saves for a few seconds and answers "busy" meanwhile:
+// a block or position answered busy is asked again after the pause above,
+// without using up an attempt, for this long after its first busy answer;
+// still busy after that, it fails with the busy status.
+constexpr int kBusyRideOutMs = 10000;
+// A reader with one request at a time asks a busy device at least this often.
+constexpr int kBusyOneAtATimePauseCapMs = 250;
+// True when a busy answer at `now` to something first answered busy at
+// `since` is still to be ridden out.
+bool RideOutBusy(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now);
 // Waits ms unless the user cancels first.
 void PauseUnlessCancelled(const WorkerContext& worker, int ms);
 

@@ -54,6 +54,14 @@ private:
     WorkerContext& worker;
 };
 
+// A failure's message with the library's Polish text for its code beside the
+// number: "Błąd odczytu danych: 4390928 (Urządzenie zajęte)".
+wxString WithLibraryText(const SolvarEntries& api, const wxString& message, int code) {
+    char text[256] = {};
+    if (api.ErrorMessage(code, text, sizeof text) != 0) return message;
+    return message + L" (" + DeviceText(text, sizeof text) + L")";
+}
+
 }  // namespace
 
 uint32_t SolvarPortFlags(const wxString& params) {
@@ -85,21 +93,22 @@ void DevSolvarO::Entry() {
     int r = api.GetStatus_CashRegister(&status);
     if (r != 0) {
         if (CancelSeen()) return;
-        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odbioru statusu urządzenia: %d"), r));
+        Fail(READER_CANNOT_CREATE,
+             WithLibraryText(api, wxString::Format(TR("Błąd odbioru statusu urządzenia: %d"), r), r));
         return;
     }
     r = api.LBSERM(3);
     if (r != 0 && r != SOLVAR_E_MODE_SET && status.serviceMode == 0) {
         if (CancelSeen()) return;
         Fail(READER_CANNOT_CREATE,
-             wxString::Format(TR("Błąd ustawienia sposobu obsługi błędów: LBSERM %d"), r));
+             WithLibraryText(api, wxString::Format(TR("Błąd ustawienia sposobu obsługi błędów: LBSERM %d"), r), r));
         return;
     }
     const char* header = nullptr;
     r = api.LBGETHDR(&header);
     if (r != 0) {
         if (CancelSeen()) return;
-        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu nagłówka: LBGETHDR: %d"), r));
+        Fail(READER_CANNOT_CREATE, WithLibraryText(api, wxString::Format(TR("Błąd odczytu nagłówka: LBGETHDR: %d"), r), r));
         return;
     }
     headerText = MazoviaToText(header, header ? strnlen(header, kHeaderBytes) : 0);
@@ -108,7 +117,8 @@ void DevSolvarO::Entry() {
     r = api.LBIDRQ(&name, &version);
     if (r != 0) {
         if (CancelSeen()) return;
-        Fail(READER_CANNOT_CREATE, wxString::Format(TR("Błąd odczytu wersji urządzenia: LBIDRQ: %d"), r));
+        Fail(READER_CANNOT_CREATE,
+             WithLibraryText(api, wxString::Format(TR("Błąd odczytu wersji urządzenia: LBIDRQ: %d"), r), r));
         return;
     }
     wxString refusal = IdentityMismatch(readDescriptor, DeviceText(name, kTextBytes));
@@ -121,19 +131,26 @@ void DevSolvarO::Entry() {
     const uint32_t first = PrinterFirstAddress(readDescriptor.flags);
     ReadPrinterImage(*this, held, readDescriptor.flags, [&](const std::vector<size_t>& offsets) {
         for (const size_t offset : offsets) {
-            for (int retriesLeft = kBlockRetries;; --retriesLeft) {
+            int busyAnswers = 0;
+            std::chrono::steady_clock::time_point busySince;
+            for (int retriesLeft = kBlockRetries;;) {
                 if (CancelSeen()) return false;
                 const char* hex = nullptr;
                 r = api.SVCRDMEM(first + static_cast<uint32_t>(offset), kBlock, &hex);
                 const size_t length = (r == 0 && hex) ? strnlen(hex, 2 * kBlock + 1) : 0;
                 if (r == 0 && held.Keep(offset, hex, length)) break;
-                if (retriesLeft > 0) {
-                    if (r == KLV_S_BUSY)
-                        PauseUnlessCancelled(*this, BusyPauseMs(kBlockRetries + 1 - retriesLeft));
+                if (r == KLV_S_BUSY) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (busyAnswers++ == 0) busySince = now;
+                    if (RideOutBusy(busySince, now)) {
+                        PauseUnlessCancelled(*this, BusyPauseMs(busyAnswers, kBusyOneAtATimePauseCapMs));
+                        continue;
+                    }
+                } else if (retriesLeft-- > 0) {
                     continue;
                 }
                 Fail(READER_CANNOT_CREATE,
-                     r != 0 ? wxString::Format(TR("Błąd odczytu danych: %d"), r)
+                     r != 0 ? WithLibraryText(api, wxString::Format(TR("Błąd odczytu danych: %d"), r), r)
                             : wxString::Format(TR("Błąd odczytu danych - błędny rozmiar rekordu: %d"),
                                                static_cast<int>(length)));
                 return false;

@@ -64,8 +64,7 @@ void DevZentoEV::Entry() {
     const KelvcsEntries& api = KelvcsLibrary();
     const KlvCalls calls = CallsOf(api);
     KlvLink link(calls);
-    // This reader takes the speed from every connection string, TCP/IP too.
-    const LinkLimits limits = LimitsForSpeed(SerialSpeed(readDescriptor.connectionParams));
+    const LinkLimits limits = LimitsForConnection(readDescriptor);
     if (!link.Open(readDescriptor, SerialParamsFor(readDescriptor), *this)) return;
 
     const int requestTimeout = limits.timeoutMs * 4;

@@ -161,9 +161,9 @@ TEST_F(KapraRead, RetriedPositions) {
     ASSERT_EQ(code, 0) << retried->GetErrorText();
     EXPECT_TRUE(SameRecords(retried->Records(), source));
 
-    const auto failed = Read({"--fail", "405@2:5"}, monitor);
-    EXPECT_EQ(code, 0x430010);
-    EXPECT_EQ(failed->GetErrorText(), LibraryText(0x430010));
+    const auto failed = Read({"--fail", "405@2:5:0x430002"}, monitor);
+    EXPECT_EQ(code, 0x430002);
+    EXPECT_EQ(failed->GetErrorText(), LibraryText(0x430002));
 
     const auto lost = Read({"--fail", "501:6"}, monitor);
     EXPECT_EQ(code, READER_LINK_LOST);

@@ -4,6 +4,8 @@
 // device's exact memory, or non-zero with its message.
 #include "read_fixture.h"
 
+#include "devices/read_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -80,8 +82,14 @@ TEST_F(LinkFaults, ReadsRideOutTheFaultWithTheDevicesExactMemory) {
         {"lost frames, service library", "solvaro", PROTO_SOLVAR, true, {"--drop-every", "50"}},
         {"noisy TCP", "zentoev", PROTO_KELVOR, false, {"--noise", "20000", "--seed", "3"}},
         {"noisy serial line", "vixej", PROTO_CASH, true, {"--model", "9", "--noise", "20000", "--seed", "4"}},
+        {"noisy serial line, service library", "solvaro", PROTO_SOLVAR, true, {"--noise", "2000", "--seed", "5"}},
         {"stray XOFF", "zentoev", PROTO_KELVOR, true, {"--xonxoff", "--garbage-every", "8"}},
         {"busy four times", "zentoev", PROTO_KELVOR, false, {"--fail", "!peekmem@4096:4"}},
+        // The first 20 block requests answered busy: 2-3 s of pauses.
+        {"busy at the start", "zentoev", PROTO_KELVOR, false, {"--fail", "!peekmem:20"}},
+        {"busy at the start, serial", "zentoev", PROTO_KELVOR, true, {"--fail", "!peekmem:20"}},
+        {"busy at the start, numbered requests", "vixej", PROTO_CASH, false, {"--model", "9", "--fail", "5000:20"}},
+        {"busy at the start, service library", "solvaro", PROTO_SOLVAR, true, {"--fail", "svcrdmem:20"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +168,9 @@ TEST_F(LinkFaults, BusyHeaderAnswersArePaused) {
     }
 }
 
-// Failures that outlast their limits end the read with the library's text;
-// busy answers are asked again only after growing pauses.
+// Failures that outlast their limits end the read with the library's text:
+// a device that stays busy is asked again after growing pauses for 10 s,
+// then the read ends.
 TEST_F(LinkFaults, FaultsPastTheirLimitsEndWithTheirMessage) {
     EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--fail", "!peekmem@4096:*"}));
     ASSERT_TRUE(emu.Ready());
@@ -171,8 +180,7 @@ TEST_F(LinkFaults, FaultsPastTheirLimitsEndWithTheirMessage) {
     const auto start = Clock::now();
     EXPECT_EQ(reader.ReadDevice(monitor, d), KLV_S_BUSY);
     EXPECT_EQ(reader.GetErrorText(), wxString::FromUTF8("Urządzenie zajęte"));
-    // Five answers with pauses of 0.1, 0.2, 0.4 and 0.8 s between them.
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(kBusyRideOutMs));
 }
 
 // A cancel reaches the library in every phase in well under the phase's own

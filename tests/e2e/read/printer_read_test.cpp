@@ -130,8 +130,8 @@ TEST_F(PrinterRead, BlockRetriesAndWrongLengthBlocks) {
         int code;
     };
     const Case cases[] = {
-        {{"--fail", "!peekmem@256:4"}, 0},
-        {{"--fail", "!peekmem@256:5"}, 0x430010},
+        {{"--fail", "!peekmem@256:4:0x430003"}, 0},
+        {{"--fail", "!peekmem@256:7"}, 0},  // busy answers use up no attempt
         {{"--fail", "!peekmem@256:5:0x430003"}, 0x430003},
         {{"--wrong-length", "!peekmem@512"}, 0},
         {{"--wrong-length", "!peekmem@0xB000:4"}, 0},
@@ -279,10 +279,14 @@ TEST_F(PrinterRead, SolvarRetriesAndErrors) {
     };
     const Case cases[] = {
         {{"--fail", "svcrdmem@256:5"}, 0, ""},
-        {{"--fail", "svcrdmem@256:6"}, -1, "Błąd odczytu danych: 4390928"},
+        {{"--fail", "svcrdmem@256:6:0x430003"}, -1,
+         "Błąd odczytu danych: 4390915 (Adres spoza pamięci fiskalnej)"},
+        {{"--no-answer", "svcrdmem@256:*"}, -1,
+         "Błąd odczytu danych: -3 (Przekroczono czas oczekiwania na odpowiedź urządzenia)"},
         {{"--wrong-length", "svcrdmem@0:6"}, -1, "Błąd odczytu danych - błędny rozmiar rekordu: 510"},
         {{"--fail", "lbserm:1:-25"}, 0, ""},
-        {{"--fail", "lbserm:1:0x430002"}, -1, "Błąd ustawienia sposobu obsługi błędów: LBSERM 4390914"},
+        {{"--fail", "lbserm:1:0x430002"}, -1,
+         "Błąd ustawienia sposobu obsługi błędów: LBSERM 4390914 (Błędne parametry zlecenia)"},
         {{"--fail", "lbserm:1:0x430002", "--service-mode", "1"}, 0, ""},
         {{"--name", "SOLVAR X"}, READER_LINK_LOST,
          "Błędny wybór urządzenia. Odczytano nazwę: 'SOLVAR X' oczekiwano: 'SOLVAR HD'"},

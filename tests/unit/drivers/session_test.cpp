@@ -11,6 +11,7 @@
 #include "crc32.h"
 #include "frame.h"
 #include "request_api.h"
+#include "session.h"
 
 using namespace klv;
 
@@ -34,7 +35,7 @@ public:
         if (ec) return false;
         decoder = FrameDecoder();
         if (answerHello) {
-            Frame hello = Receive();
+            Frame hello = Receive(false);
             hello.type = FrameType::HelloAnswer;
             Send(hello);
         }
@@ -47,11 +48,18 @@ public:
     }
     std::string Port() const { return std::to_string(acceptor.local_endpoint().port()); }
 
-    Frame Receive() {
+    // The next frame; a hello said again (the host says it again when its
+    // answer is slow) is answered on the way, as a device does.
+    Frame Receive(bool answerHellos = true) {
         Frame f;
         bool seqKnown = false;
         for (;;) {
-            if (decoder.Next(f, seqKnown) == FrameDecoder::Result::Good) return f;
+            if (decoder.Next(f, seqKnown) == FrameDecoder::Result::Good) {
+                if (!answerHellos || f.type != FrameType::Hello) return f;
+                f.type = FrameType::HelloAnswer;
+                Send(f);
+                continue;
+            }
             uint8_t buf[512];
             asio::error_code ec;
             const size_t n = socket.read_some(asio::buffer(buf), ec);
@@ -366,7 +374,7 @@ TEST(Session, CancelEndsWaitsAtOnce) {
 TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
     FakeDevice dev(
         [](FakeDevice& d) {
-            Frame hello = d.Receive();
+            Frame hello = d.Receive(false);
             Frame stale = hello;
             stale.type = FrameType::HelloAnswer;
             stale.seq = hello.seq + 1;
@@ -399,4 +407,38 @@ TEST(Session, AnswersLeftOnTheLineFromBeforeArePassedOver) {
     EXPECT_EQ(api::PopNumber(r, 'B', v), KLV_OK);
     EXPECT_EQ(v, 7u);
     api::DestroyRequest(r);
+}
+
+// One request at a time: an answer that stops mid-way lost bytes; with a
+// frame gap set the host drops it and asks again long before the silence
+// time, and the whole answer to the repeat is taken.
+TEST(Session, AnswerCutShortIsAskedForAgainAfterTheFrameGap) {
+    FakeDevice dev([](FakeDevice& d) {
+        const Frame request = d.Receive();
+        std::vector<uint8_t> answer;
+        EncodeFrame(AnswerTo(request, 0, {Value::Byte(7)}), answer);
+        d.SendRaw(std::vector<uint8_t>(answer.begin(), answer.begin() + 12));
+        const Frame again = d.Receive();
+        d.Send(AnswerTo(again, 0, {Value::Byte(8)}));
+        d.WaitForClientClose();
+    });
+    Connector c;
+    const std::string port = dev.Port();
+    c.open = [port](int& error, const std::function<bool()>& stop) {
+        return Link::ConnectTcp("127.0.0.1", port, 2000, error, stop);
+    };
+    c.quietMs = 10000;  // the silence alone would not ask again in this test's time
+    c.frameGapMs = 50;
+    int error = 0;
+    std::shared_ptr<Session> s = Session::Open(c, error);
+    ASSERT_NE(s, nullptr) << error;
+    Request r;
+    r.frame.kind = RequestKind::Numbered;
+    r.frame.number = 700;
+    ASSERT_EQ(s->Post(&r), KLV_OK);
+    EXPECT_EQ(s->Wait(&r, 5000), KLV_OK);
+    ASSERT_EQ(r.answer.size(), 1u);
+    EXPECT_EQ(r.answer[0].number, 8u);
+    s->Forget(&r);
+    s->Close();
 }

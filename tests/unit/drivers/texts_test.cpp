@@ -32,4 +32,7 @@ TEST(ErrorText, EveryCodeHasAPolishText) {
         EXPECT_EQ(ServiceErrorTextUtf8(code).find("Nieznany"), std::string::npos) << code;
     }
     EXPECT_EQ(ServiceErrorTextUtf8(-99), "Nieznany błąd urządzenia (kod -99)");
+    // Device statuses the service library passes on have the same texts.
+    EXPECT_EQ(ServiceErrorTextUtf8(KLV_S_BUSY), "Urządzenie zajęte");
+    EXPECT_EQ(ServiceErrorTextUtf8(KLV_S_ADDRESS), ErrorTextUtf8(KLV_S_ADDRESS));
 }
