@@ -38,20 +38,16 @@ bool ImageFileOfClass(const wxString& path, const wxString& className) {
     return std::memcmp(head + kClassAt, wanted.data(), n) == 0 && head[kClassAt + n] == 0;
 }
 
-// The CLASS entry of a record file's [INFO] group.
-bool RecordFileOfClass(const wxString& path, const wxString& className) {
+// The file is exactly what a save of its records writes for this class:
+// nothing cut off, edited or of another class.
+bool RecordFileIsWhole(const wxString& path, const wxString& className, const wxString& unique,
+                       const FiscalRecordList& records) {
     wxFile file;
     if (!file.Open(path, wxFile::read)) return false;
-    std::string text(4096, '\0');
-    const ssize_t got = file.Read(&text[0], text.size());
-    if (got <= 0) return false;
-    text.resize(static_cast<size_t>(got));
-    const std::string key = "\nCLASS=";
-    const size_t at = text.find(key);
-    if (at == std::string::npos) return false;
-    const size_t end = text.find_first_of("\r\n", at + key.size());
-    if (end == std::string::npos) return false;
-    return wxString::FromUTF8(text.substr(at + key.size(), end - at - key.size())) == className;
+    const std::string expected = RecordFileText(unique, records, className);
+    if (file.Length() != static_cast<wxFileOffset>(expected.size())) return false;
+    std::string text(expected.size(), '\0');
+    return file.Read(&text[0], text.size()) == static_cast<ssize_t>(text.size()) && text == expected;
 }
 
 }  // namespace
@@ -86,8 +82,8 @@ EarlierFile FindEarlierRecords(const wxString& path, const wxString& className, 
     const EarlierFile unusable = Found(path, EarlierFile::State::Unusable);
     FiscalRecordList loaded;
     wxString fileUnique, header;
-    if (!RecordFileOfClass(path, className) || LoadRecordFile(path, loaded, fileUnique, header) != LOAD_RECORDS_OK ||
-        fileUnique != unique || loaded.empty())
+    if (LoadRecordFile(path, loaded, fileUnique, header) != LOAD_RECORDS_OK || fileUnique != unique ||
+        loaded.empty() || !RecordFileIsWhole(path, className, unique, loaded))
         return unusable;
     for (const FiscalRecord& r : loaded)
         if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions) return unusable;

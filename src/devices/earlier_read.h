@@ -28,7 +28,8 @@ wxString EarlierPath(const wxString& folder, const wxString& fileName);
 // with a valid memory of that size and this unique number.
 EarlierFile FindEarlierImage(const wxString& path, const wxString& className, const wxString& unique,
                              size_t size, uint32_t flags, FMBlob& image);
-// A cash register's record file of this class and unique number.
+// A cash register's record file of this class and unique number, exactly as
+// a save wrote it.
 EarlierFile FindEarlierRecords(const wxString& path, const wxString& className, const wxString& unique,
                                FiscalRecordList& records);
 

@@ -231,8 +231,8 @@ TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     EXPECT_NE(message.Find(wxString::FromUTF8(beside)), wxNOT_FOUND);
 }
 
-// A data file at this device's name that holds another unique number or was
-// saved for another catalog class is not a starting point: a full read, no
+// A data file at this device's name that holds another unique number, was
+// saved for another catalog class or is cut short is not a starting point: a full read, no
 // comparison, and the file is not changed.
 TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
     struct Foreign {
@@ -240,7 +240,9 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         const char* unique;
         const wchar_t* className;
     };
-    const Foreign cases[] = {{"another unique number", "ZEN00099999", nullptr}, {"another class", nullptr, L"vixej"}};
+    const Foreign cases[] = {{"another unique number", "ZEN00099999", nullptr},
+                             {"another class", nullptr, L"vixej"},
+                             {"cut short", nullptr, nullptr}};
     for (const Foreign& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(DataFile());
@@ -264,6 +266,10 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
                 text.replace(text.find(from), from.size(), std::string("UNIQ=") + c.unique);
                 WriteFile(DataFile(), text);
             }
+        }
+        if (!c.unique && !c.className) {
+            const std::string whole = Slurp(DataFile());
+            WriteFile(DataFile(), whole.substr(0, whole.size() - 700));
         }
         const std::string before = Slurp(DataFile());
         Device(kGrown);
