@@ -93,6 +93,24 @@ protected:
     MessageRecorder messages;
 };
 
+// The progress dialog of the running read, if one is shown. (Its button's id
+// is no unique key: a control of the main dialog has the same number.)
+KelvorROProgressDlg* ProgressShown() {
+    KelvorROProgressDlg* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<KelvorROProgressDlg*>(w)) found = p;
+    return found;
+}
+
+// "Anuluj" of the running read pressed, as the user does.
+void PressCancel() {
+    KelvorROProgressDlg* progress = ProgressShown();
+    if (!progress) return;
+    wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+    click.SetEventObject(progress->cancelButton);
+    progress->cancelButton->GetEventHandler()->ProcessEvent(click);
+}
+
 }  // namespace
 
 TEST(ProgressDialog, LayoutAndCancelButton) {
@@ -200,11 +218,7 @@ TEST_F(ReadCommandTest, CancelButtonStopsTheRead) {
     wxTimer presser;
     presser.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         dialog->Close(false);
-        auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-        if (!button) return;
-        wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        PressCancel();
     });
     presser.Start(300);
     dialog->ReadFromDevice();
@@ -235,13 +249,7 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         {
             auto slow = Serve("memory.bin", {"--delay", "3"});
             wxTimer presser;
-            presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-                auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-                if (!button) return;
-                wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-                click.SetEventObject(button);
-                button->GetEventHandler()->ProcessEvent(click);
-            });
+            presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) { PressCancel(); });
             presser.Start(1000);
             dialog->ReadFromDevice();
             presser.Stop();
@@ -280,9 +288,7 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
         std::vector<wxString> notes;
         wxTimer watcher;
         watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            KelvorROProgressDlg* progress = nullptr;
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* p = dynamic_cast<KelvorROProgressDlg*>(w)) progress = p;
+            KelvorROProgressDlg* progress = ProgressShown();
             if (!progress || !progress->noteText->IsShown()) return;
             const wxString note = progress->noteText->GetLabel();
             if (notes.empty() || notes.back() != note) notes.push_back(note);
@@ -306,7 +312,7 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     messages.shown.clear();
     messages.Answer(wxID_YES);  // drop the data held
     {
-        auto emu = Serve("grown.bin", {"--delay", "20"});
+        auto emu = Serve("grown.bin", {"--delay", "60"});
         const std::vector<wxString> notes = readShowingNotes();
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_TRUE(notes[0].StartsWith(L"Odczyt przyrostowy: ")) << notes[0];
