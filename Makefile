@@ -71,7 +71,7 @@ test-tsan: deps
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread"
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target reads_tests drivers_tests read_e2e_tests incremental_read_tests
 	cd $(TSAN_BUILD)/tests && $(TEST_ENV) TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  sh -c './reads_tests && ./drivers_tests --gtest_filter="Session.*" && ./read_e2e_tests --gtest_filter="$(TSAN_READS)" && ./incremental_read_tests --gtest_filter="IncrementalRead*"'
+	  sh -c './reads_tests && ./drivers_tests --gtest_filter="Session.*" && ./read_e2e_tests --gtest_filter="$(TSAN_READS)" && ./incremental_read_tests --gtest_filter="*IncrementalRead.*"'
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done

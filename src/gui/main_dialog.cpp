@@ -121,9 +121,12 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     section1->Add(Label(this, TR("1.")), 0, wxALL, 5);
     auto* readLoad = new wxBoxSizer(wxVERTICAL);
     readButton = new wxButton(this, ID_READ_BUTTON, TR("Odczytaj dane z urządzenia"));
-    readLoad->Add(readButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    // "Pełny odczyt" beside the read button, so the rows below stay where they were.
+    auto* readRow = new wxBoxSizer(wxHORIZONTAL);
+    readRow->Add(readButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     fullReadCheck = new wxCheckBox(this, wxID_ANY, TR("Pełny odczyt"));
-    readLoad->Add(fullReadCheck, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
+    readRow->Add(fullReadCheck, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    readLoad->Add(readRow, 0, wxALIGN_CENTER_HORIZONTAL, 0);
     readLoad->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
                   wxEXPAND | wxALL, 5);
     loadButton = new wxButton(this, ID_LOAD_BUTTON, TR("Wczytaj dane z pliku"));
