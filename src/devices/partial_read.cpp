@@ -102,6 +102,10 @@ PartialLoad ReadAll(const wxString& path, std::string& out, wxString& reason) {
         while (got < out.size()) {
             const ssize_t n = read(fd, &out[got], out.size() - got);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                reason = SystemReason(errno);
+                result = PartialLoad::Unreadable;
+            }
             if (n <= 0) break;
             got += static_cast<size_t>(n);
         }
