@@ -71,10 +71,22 @@ struct ReadResult {
     int saved = -1;
 };
 
-class IncrementalRead : public ::testing::TestWithParam<bool> {
+// Two printer readers (text and numbered block requests) and the cash register.
+enum class Reader { Zento, Vix, Cash };
+
+class IncrementalRead : public ::testing::TestWithParam<Reader> {
 protected:
     void SetUp() override { UseBuiltLibraries(); }
-    bool Printer() const { return GetParam(); }
+    bool Printer() const { return GetParam() != Reader::Cash; }
+    const char* ClassName() const {
+        return GetParam() == Reader::Zento ? "zentoev" : GetParam() == Reader::Vix ? "vixej" : "Kapra";
+    }
+    std::unique_ptr<BaseDevice> MakeReader(const std::string& port, int fromFile) const {
+        const DeviceDescriptor d = TcpDevice(ClassName(), GetParam() == Reader::Zento ? PROTO_KELVOR : PROTO_CASH, port);
+        if (GetParam() == Reader::Zento) return std::make_unique<DevZentoEV>(d, fromFile);
+        if (GetParam() == Reader::Vix) return std::make_unique<DevVixEJ>(d, fromFile);
+        return std::make_unique<DevKapra>(d, fromFile);
+    }
     std::string DataFile() const {
         return data.File((Printer() ? std::string(kPrinterUnique) : kCashUnique.utf8_string()) + ".fm");
     }
@@ -95,6 +107,7 @@ protected:
         result->monitor.cancelAtProgress = cancelAt;
         std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
         if (cancelAt >= 0) args.insert(args.end(), {"--delay", "2"});
+        if (GetParam() == Reader::Vix) args.insert(args.end(), {"--model", "9"});
         if (Printer()) {
             args.insert(args.end(), {"--image", dir.File("memory.bin")});
         } else {
@@ -103,13 +116,8 @@ protected:
         EmulatorProcess emu(args);
         EXPECT_TRUE(emu.Ready());
         WireCounter wire(emu.Port());
-        const DeviceDescriptor d = Printer() ? TcpDevice("zentoev", PROTO_KELVOR, wire.Port())
-                                             : TcpDevice("Kapra", PROTO_CASH, wire.Port());
-        if (Printer()) {
-            result->reader = std::make_unique<DevZentoEV>(d, 0);
-        } else {
-            result->reader = std::make_unique<DevKapra>(d, 0);
-        }
+        result->reader = MakeReader(wire.Port(), 0);
+        const DeviceDescriptor d = result->reader->CatalogDescriptor();
         result->reader->SetResume(wxString::FromUTF8(data.Path()), BaseDevice::ResumeMode::Ask);
         result->reader->SetFullRead(full);
         result->code = result->reader->ReadDevice(result->monitor, d);
@@ -128,13 +136,7 @@ protected:
     }
     // The data file in the folder holds the device as it is now.
     bool FileHoldsDevice(const std::string& path) const {
-        const DeviceDescriptor d = Printer() ? TcpDevice("zentoev", PROTO_KELVOR, "1") : TcpDevice("Kapra", PROTO_CASH, "1");
-        std::unique_ptr<BaseDevice> loaded;
-        if (Printer()) {
-            loaded = std::make_unique<DevZentoEV>(d, 1);
-        } else {
-            loaded = std::make_unique<DevKapra>(d, 1);
-        }
+        const std::unique_ptr<BaseDevice> loaded = MakeReader("1", 1);
         const wxString unique = Printer() ? wxString::FromUTF8(kPrinterUnique) : kCashUnique;
         return loaded->LoadData(wxString::FromUTF8(path)) == 0 && loaded->GetUniqueNumber() == unique &&
                HoldsDevice(*loaded);
@@ -185,7 +187,7 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
     EXPECT_TRUE(HoldsDevice(*full->reader));
     EXPECT_EQ(full->outcome.kind, EarlierOutcome::Kind::Same);
     const double share = 100.0 * static_cast<double>(second->bytes) / static_cast<double>(full->bytes);
-    std::cout << (Printer() ? "printer" : "cash register") << ": incremental " << second->bytes << " B, full "
+    std::cout << ClassName() << ": incremental " << second->bytes << " B, full "
               << full->bytes << " B on the line (" << share << " %)\n";
     RecordProperty("line_share_percent", std::to_string(share));
     EXPECT_LT(share, 10.0);
@@ -254,7 +256,8 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
             FMBlob blob;
             ASSERT_TRUE(blob.Allocate(bytes.size()));
             std::copy(bytes.begin(), bytes.end(), blob.data());
-            ASSERT_EQ(SaveImage(folder, name, 1, blob, L"", c.className ? c.className : L"zentoev"), 0);
+            const wxString other = GetParam() == Reader::Vix ? L"zentoev" : L"vixej";
+            ASSERT_EQ(SaveImage(folder, name, 1, blob, L"", c.className ? other : wxString::FromUTF8(ClassName())), 0);
         } else {
             ASSERT_EQ(SaveRecordFile(folder, name, 1, GrowingCashRecords(kEarlier), L"",
                                      c.className ? c.className : L"Kapra"),
@@ -303,8 +306,10 @@ TEST_P(IncrementalRead, AnInterruptedReadTakesPrecedence) {
     EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::Same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Printer" : "CashRegister"; });
+INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead, ::testing::Values(Reader::Zento, Reader::Vix, Reader::Cash),
+                         [](const ::testing::TestParamInfo<Reader>& info) {
+                             return info.param == Reader::Zento ? "Zento" : info.param == Reader::Vix ? "Vix" : "CashRegister";
+                         });
 
 namespace {
 
