@@ -78,22 +78,26 @@ void Report(benchmark::State& state, const Run& incremental, const Run& full) {
     state.counters["full_s"] = full.seconds;
     state.counters["full_bytes"] = static_cast<double>(full.bytes);
     state.counters["time_pct"] = 100.0 * incremental.seconds / full.seconds;
-    state.counters["bytes_pct"] = 100.0 * static_cast<double>(incremental.bytes) / static_cast<double>(full.bytes);
+    state.counters["bytes_pct"] =
+        100.0 * static_cast<double>(incremental.bytes) / static_cast<double>(full.bytes);
 }
 
 void BM_PrinterGrownBy30(benchmark::State& state) {
     SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR));
     TempDir dir, data;
-    const std::vector<uint8_t> earlier = GrowingPrinterMemory(0x100000, FLAG_FM_1MEG, kUnique, {1000, 0, false, 0, 0});
-    const std::vector<uint8_t> grown = GrowingPrinterMemory(0x100000, FLAG_FM_1MEG, kUnique, {1000, 30, false, 0, 0});
+    const std::vector<uint8_t> earlier =
+        GrowingPrinterMemory(0x100000, FLAG_FM_1MEG, kUnique, {1000, 0, false, 0, 0});
+    const std::vector<uint8_t> grown =
+        GrowingPrinterMemory(0x100000, FLAG_FM_1MEG, kUnique, {1000, 30, false, 0, 0});
     FMBlob blob;
     blob.Allocate(earlier.size());
     std::copy(earlier.begin(), earlier.end(), blob.data());
     WriteFile(dir.File("memory.bin"), std::string(grown.begin(), grown.end()));
-    EmulatorProcess emu({"--listen", "127.0.0.1:0", "--image", dir.File("memory.bin"), "--baud-limit",
-                         std::to_string(state.range(0))});
+    EmulatorProcess emu({"--listen", "127.0.0.1:0", "--image", dir.File("memory.bin"),
+                         "--baud-limit", std::to_string(state.range(0))});
     for (auto _ : state) {
-        SaveImage(wxString::FromUTF8(data.Path()), wxString::FromUTF8(kUnique), 1, blob, L"", L"zentoev");
+        SaveImage(wxString::FromUTF8(data.Path()), wxString::FromUTF8(kUnique), 1, blob, L"",
+                  L"zentoev");
         const Run second = Read(emu, data.Path(), true, false);
         const Run full = Read(emu, data.Path(), true, true);
         Report(state, second, full);
@@ -106,8 +110,8 @@ void BM_CashRegisterGrownBy30(benchmark::State& state) {
     const FiscalRecordList earlier = GrowingCashRecords({1780, 0, false, 0, 0});
     const FiscalRecordList grown = GrowingCashRecords({1780, 30, false, 0, 0});
     SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 1, grown, L"", L"Kapra");
-    EmulatorProcess emu({"--listen", "127.0.0.1:0", "--records", dir.File("ABC 12345678.fm"), "--baud-limit",
-                         std::to_string(state.range(0))});
+    EmulatorProcess emu({"--listen", "127.0.0.1:0", "--records", dir.File("ABC 12345678.fm"),
+                         "--baud-limit", std::to_string(state.range(0))});
     for (auto _ : state) {
         SaveRecordFile(wxString::FromUTF8(data.Path()), kCashUnique, 1, earlier, L"", L"Kapra");
         const Run second = Read(emu, data.Path(), false, false);
@@ -120,5 +124,13 @@ void BM_CashRegisterGrownBy30(benchmark::State& state) {
 
 // A full 1 MiB read at 9600 baud takes over half an hour: the printer runs at
 // 115200 and 9600-baud times follow from the bytes (10 bits a byte).
-BENCHMARK(BM_PrinterGrownBy30)->Arg(115200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_CashRegisterGrownBy30)->Arg(9600)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_PrinterGrownBy30)
+    ->Arg(115200)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_CashRegisterGrownBy30)
+    ->Arg(9600)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);

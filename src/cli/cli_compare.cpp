@@ -29,7 +29,8 @@ std::unique_ptr<BaseDevice> Load(const DeviceCatalog& catalog, const DeviceDescr
     }
     const int code = reader->LoadData(path);
     if (code != 0 || reader->GetUniqueNumber().empty()) {
-        Fail(err, wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code) + L" " + path);
+        Fail(err,
+             wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code) + L" " + path);
         return nullptr;
     }
     return reader;
@@ -60,8 +61,9 @@ int RunCliCompare(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const std::unique_ptr<BaseDevice> now = Load(catalog, descriptor, o.moreDataFiles[0], err);
     if (!now) return 1;
     if (before->GetUniqueNumber() != now->GetUniqueNumber())
-        return Fail(err, wxString::Format(TR("Pliki pochodzą z różnych urządzeń (numery unikatowe %s i %s)."),
-                                          before->GetUniqueNumber(), now->GetUniqueNumber()));
+        return Fail(err, wxString::Format(
+                             TR("Pliki pochodzą z różnych urządzeń (numery unikatowe %s i %s)."),
+                             before->GetUniqueNumber(), now->GetUniqueNumber()));
     EarlierFile earlier;
     earlier.state = EarlierFile::State::Usable;
     earlier.path = o.dataFile;

@@ -36,7 +36,7 @@ struct CliOptions {
     wxString month;                       // --month YYYY-MM, a range like --dates
     bool byRate = false;                  // export --by-rate
     bool sum = false;                     // export --by-rate --sum
-    std::vector<wxString> moreDataFiles;  // export: the data files after the first; compare: the newer file
+    std::vector<wxString> moreDataFiles;  // export: files after the first; compare: NEW.fm
 };
 
 // Empty on success; otherwise what is wrong with the command line.

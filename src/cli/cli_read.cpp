@@ -187,7 +187,8 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
 
     const EarlierOutcome earlier = WeighEarlier(*reader, folder, wxDateTime::Now());
     if (!earlier.message.empty()) err << earlier.message.utf8_string() << "\n";
-    int result = SaveRead(*reader, folder, earlier.saveName, o.overwrite || earlier.replace, existsText, out, err);
+    int result = SaveRead(*reader, folder, earlier.saveName, o.overwrite || earlier.replace,
+                          existsText, out, err);
     if (result == 0 && earlier.kind == EarlierOutcome::Kind::Changed) result = kExitPastChanged;
     out.flush();
     // A Ctrl-C or SIGTERM that came once the read was done ends the program

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     }
     if (options.command == CliOptions::Command::Devices) return RunCliDevices(options, std::cout, std::cerr);
     if (options.command == CliOptions::Command::Read) return RunCliRead(options, std::cout, std::cerr);
-    if (options.command == CliOptions::Command::Compare) return RunCliCompare(options, std::cout, std::cerr);
+    if (options.command == CliOptions::Command::Compare)
+        return RunCliCompare(options, std::cout, std::cerr);
     return RunCliCommand(options, std::cout, std::cerr);
 }

@@ -88,9 +88,10 @@ bool BaseDevice::Identified(const wxString& unique) {
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
     if (refusal.empty()) {
         if (earlier.state == EarlierFile::State::Unusable && !fullRead)
-            Note(wxString::Format(TR("Plik %s nie jest kompletnym odczytem tego urządzenia (uszkodzony, niepełny "
-                                     "albo innego urządzenia); pełny odczyt, plik pozostaje bez zmian."),
-                                  earlier.path));
+            Note(wxString::Format(
+                TR("Plik %s nie jest kompletnym odczytem tego urządzenia (uszkodzony, niepełny "
+                   "albo innego urządzenia); pełny odczyt, plik pozostaje bez zmian."),
+                earlier.path));
         return true;
     }
     Fail(READER_REFUSED, refusal);
@@ -124,7 +125,8 @@ void BaseDevice::KeptFromEarlier(int percent) {
 }
 
 wxString BaseDevice::EarlierFilePath() const {
-    return partialFolder.empty() ? wxString() : EarlierPath(partialFolder, SafeFileNameOf(readUnique));
+    return partialFolder.empty() ? wxString()
+                                 : EarlierPath(partialFolder, SafeFileNameOf(readUnique));
 }
 
 bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {

@@ -29,7 +29,8 @@ int DevKapra::SaveData(const wxString& directory, int overwrite) {
 }
 
 int DevKapra::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
-    return SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText, catalogDescriptor.className);
+    return SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText,
+                            catalogDescriptor.className);
 }
 
 PartialRead DevKapra::HeldPart() const {

@@ -2,7 +2,8 @@
 
 #include "core/ui_text.h"
 
-EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder, const wxDateTime& now) {
+EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder,
+                            const wxDateTime& now) {
     EarlierOutcome out;
     out.saveName = reader.DataFileName();
     const EarlierFile& earlier = reader.Earlier();
@@ -16,9 +17,10 @@ EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder, co
     }
     out.kind = EarlierOutcome::Kind::Changed;
     out.saveName = DatedFileName(folder, out.saveName, now);
-    out.message = ChangedPastText(earlier, differences) +
-                  wxString::Format(TR("Poprzedni odczyt pozostaje w pliku %s, nowy zapisano w pliku %s."),
-                                   earlier.path, EarlierPath(folder, out.saveName));
+    out.message =
+        ChangedPastText(earlier, differences) +
+        wxString::Format(TR("Poprzedni odczyt pozostaje w pliku %s, nowy zapisano w pliku %s."),
+                         earlier.path, EarlierPath(folder, out.saveName));
     return out;
 }
 
@@ -27,6 +29,7 @@ wxString SamePastText(const EarlierFile& earlier) {
 }
 
 wxString ChangedPastText(const EarlierFile& earlier, const MemoryDifferences& differences) {
-    return wxString::Format(TR("Zawartość pamięci fiskalnej różni się od odczytu z %s"), earlier.Date()) + L"\n" +
-           differences.Text();
+    return wxString::Format(TR("Zawartość pamięci fiskalnej różni się od odczytu z %s"),
+                            earlier.Date()) +
+           L"\n" + differences.Text();
 }

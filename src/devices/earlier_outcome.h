@@ -11,13 +11,14 @@
 struct EarlierOutcome {
     enum class Kind { None, Same, Changed };
     Kind kind = Kind::None;
-    wxString message;   // for the user; empty for None
-    wxString saveName;  // the data file's name, without ".fm"
+    wxString message;      // for the user; empty for None
+    wxString saveName;     // the data file's name, without ".fm"
     bool replace = false;  // the earlier file may be overwritten
 };
 
 // folder: where the read is saved; now: the read's date.
-EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder, const wxDateTime& now);
+EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder,
+                            const wxDateTime& now);
 
 // "Pamięć zgodna z odczytem z DD.MM.RRRR"
 wxString SamePastText(const EarlierFile& earlier);

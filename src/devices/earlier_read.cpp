@@ -31,7 +31,8 @@ EarlierFile Found(const wxString& path, EarlierFile::State state) {
 bool ImageFileOfClass(const wxString& path, const wxString& className) {
     wxFile file;
     char head[kImageFileHeaderSize];
-    if (!file.Open(path, wxFile::read) || file.Read(head, sizeof head) != static_cast<ssize_t>(sizeof head))
+    if (!file.Open(path, wxFile::read) ||
+        file.Read(head, sizeof head) != static_cast<ssize_t>(sizeof head))
         return false;
     const wxCharBuffer wanted = className.Left(kClassBytes).mb_str(wxCSConv(wxS("windows-1250")));
     const size_t n = std::strlen(wanted.data());
@@ -47,43 +48,48 @@ bool RecordFileIsWhole(const wxString& path, const wxString& className, const wx
     const std::string expected = RecordFileText(unique, records, className);
     if (file.Length() != static_cast<wxFileOffset>(expected.size())) return false;
     std::string text(expected.size(), '\0');
-    return file.Read(&text[0], text.size()) == static_cast<ssize_t>(text.size()) && text == expected;
+    return file.Read(&text[0], text.size()) == static_cast<ssize_t>(text.size()) &&
+           text == expected;
 }
 
 }  // namespace
 
-wxString EarlierFile::Date() const { return saved.IsValid() ? saved.Format(L"%d.%m.%Y") : wxString(); }
+wxString EarlierFile::Date() const {
+    return saved.IsValid() ? saved.Format(L"%d.%m.%Y") : wxString();
+}
 
 wxString EarlierPath(const wxString& folder, const wxString& fileName) {
     return wxFileName(folder, fileName, L"fm").GetFullPath();
 }
 
-EarlierFile FindEarlierImage(const wxString& path, const wxString& className, const wxString& unique,
-                             size_t size, uint32_t flags, FMBlob& image) {
+EarlierFile FindEarlierImage(const wxString& path, const wxString& className,
+                             const wxString& unique, size_t size, uint32_t flags, FMBlob& image) {
     if (!wxFileName::FileExists(path)) return EarlierFile();
     const EarlierFile unusable = Found(path, EarlierFile::State::Unusable);
     // A plain file was not saved by a read: nothing tells its class.
     wxString header;
     int plain = 0;
     FMBlob loaded;
-    if (!ImageFileOfClass(path, className) || LoadImage(path, header, loaded, plain) != LOAD_IMAGE_OK || plain ||
-        loaded.size() != size)
+    if (!ImageFileOfClass(path, className) ||
+        LoadImage(path, header, loaded, plain) != LOAD_IMAGE_OK || plain || loaded.size() != size)
         return unusable;
     const FM_SolvarEV fm(loaded.data(), loaded.size(), flags);
-    if (!fm.IsValid() || static_cast<size_t>(fm.MemorySize()) != size || fm.UniqueNumberText(-1) != unique)
+    if (!fm.IsValid() || static_cast<size_t>(fm.MemorySize()) != size ||
+        fm.UniqueNumberText(-1) != unique)
         return unusable;
     image = std::move(loaded);
     return Found(path, EarlierFile::State::Usable);
 }
 
-EarlierFile FindEarlierRecords(const wxString& path, const wxString& className, const wxString& unique,
-                               FiscalRecordList& records) {
+EarlierFile FindEarlierRecords(const wxString& path, const wxString& className,
+                               const wxString& unique, FiscalRecordList& records) {
     if (!wxFileName::FileExists(path)) return EarlierFile();
     const EarlierFile unusable = Found(path, EarlierFile::State::Unusable);
     FiscalRecordList loaded;
     wxString fileUnique, header;
-    if (LoadRecordFile(path, loaded, fileUnique, header) != LOAD_RECORDS_OK || fileUnique != unique ||
-        loaded.empty() || !RecordFileIsWhole(path, className, unique, loaded))
+    if (LoadRecordFile(path, loaded, fileUnique, header) != LOAD_RECORDS_OK ||
+        fileUnique != unique || loaded.empty() ||
+        !RecordFileIsWhole(path, className, unique, loaded))
         return unusable;
     for (const FiscalRecord& r : loaded)
         if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions) return unusable;
@@ -93,8 +99,8 @@ EarlierFile FindEarlierRecords(const wxString& path, const wxString& className, 
 }
 
 wxString IncrementalNote(int percent, const EarlierFile& earlier) {
-    return wxString::Format(TR("Odczyt przyrostowy: %d %% pamięci z poprzedniego odczytu (%s)"), percent,
-                            earlier.Date());
+    return wxString::Format(TR("Odczyt przyrostowy: %d %% pamięci z poprzedniego odczytu (%s)"),
+                            percent, earlier.Date());
 }
 
 wxString DatedFileName(const wxString& folder, const wxString& fileName, const wxDateTime& when) {

@@ -26,12 +26,12 @@ wxString EarlierPath(const wxString& folder, const wxString& fileName);
 
 // A printer's image file, enciphered by us for this class, of `size` bytes,
 // with a valid memory of that size and this unique number.
-EarlierFile FindEarlierImage(const wxString& path, const wxString& className, const wxString& unique,
-                             size_t size, uint32_t flags, FMBlob& image);
+EarlierFile FindEarlierImage(const wxString& path, const wxString& className,
+                             const wxString& unique, size_t size, uint32_t flags, FMBlob& image);
 // A cash register's record file of this class and unique number, exactly as
 // a save wrote it.
-EarlierFile FindEarlierRecords(const wxString& path, const wxString& className, const wxString& unique,
-                               FiscalRecordList& records);
+EarlierFile FindEarlierRecords(const wxString& path, const wxString& className,
+                               const wxString& unique, FiscalRecordList& records);
 
 // "Odczyt przyrostowy: NN % pamięci z poprzedniego odczytu (DD.MM.RRRR)"
 wxString IncrementalNote(int percent, const EarlierFile& earlier);

@@ -15,17 +15,27 @@ constexpr size_t kEjEntry = 30;
 // What a record of each kind writes at its data offset, at most.
 size_t BlockBytes(int kind) {
     switch (kind) {
-    case KIND_DAILY_REPORT: return 256;
-    case KIND_VAT_RATES: return 14;
-    case KIND_RAM_RESET: return 6;
-    case KIND_FISCALISATION: return FM_SolvarEV::kTextLength + 1;
-    case KIND_CURRENCY: return FM_SolvarEV::kCurrencyLength;
-    default: return 16;
+        case KIND_DAILY_REPORT:
+            return 256;
+        case KIND_VAT_RATES:
+            return 14;
+        case KIND_RAM_RESET:
+            return 6;
+        case KIND_FISCALISATION:
+            return FM_SolvarEV::kTextLength + 1;
+        case KIND_CURRENCY:
+            return FM_SolvarEV::kCurrencyLength;
+        default:
+            return 16;
     }
 }
 
-bool AnyErased(const uint8_t* p, size_t n) { return std::find(p, p + n, kErased) != p + n; }
-bool AllErased(const uint8_t* p, size_t n) { return std::count(p, p + n, kErased) == static_cast<long>(n); }
+bool AnyErased(const uint8_t* p, size_t n) {
+    return std::find(p, p + n, kErased) != p + n;
+}
+bool AllErased(const uint8_t* p, size_t n) {
+    return std::count(p, p + n, kErased) == static_cast<long>(n);
+}
 
 void AddSpan(std::set<size_t>& blocks, size_t from, size_t length, size_t block, size_t size) {
     if (length == 0 || from >= size) return;
@@ -37,22 +47,25 @@ void AddSpan(std::set<size_t>& blocks, size_t from, size_t length, size_t block,
 // one not whole in `before`, one per new daily report and one more.
 std::pair<size_t, size_t> EjRange(const uint8_t* before, size_t base, size_t size, int newDaily) {
     size_t first = 0;
-    while (first < static_cast<size_t>(FM_SolvarEV::kDailyTableEntries) && base + (first + 1) * kEjEntry <= size &&
+    while (first < static_cast<size_t>(FM_SolvarEV::kDailyTableEntries) &&
+           base + (first + 1) * kEjEntry <= size &&
            !AnyErased(before + base + first * kEjEntry, kEjEntry))
         ++first;
-    const size_t last = std::min<size_t>(first + static_cast<size_t>(newDaily) + 1, FM_SolvarEV::kDailyTableEntries);
+    const size_t last = std::min<size_t>(first + static_cast<size_t>(newDaily) + 1,
+                                         FM_SolvarEV::kDailyTableEntries);
     return {first, last};
 }
 
 }  // namespace
 
-PrinterPlan PlanPrinterIncrement(const uint8_t* before, const uint8_t* now, size_t size, size_t block,
-                                 uint32_t flags, size_t readEnd, uint32_t seed) {
+PrinterPlan PlanPrinterIncrement(const uint8_t* before, const uint8_t* now, size_t size,
+                                 size_t block, uint32_t flags, size_t readEnd, uint32_t seed) {
     PrinterPlan plan;
     const FM_SolvarEV fb(before, size, flags), fn(now, size, flags);
     if (!fb.IsValid() || !fn.IsValid() || readEnd > size) return plan;
     const int oldCount = fb.IndexEntryCount(), newCount = fn.IndexEntryCount();
-    const size_t oldEnd = FM_SolvarEV::kIndexBase + static_cast<size_t>(oldCount) * FM_SolvarEV::kIndexEntrySize;
+    const size_t oldEnd =
+        FM_SolvarEV::kIndexBase + static_cast<size_t>(oldCount) * FM_SolvarEV::kIndexEntrySize;
     if (newCount < oldCount || oldEnd > readEnd) return plan;
     // The old entries stay as they were; elsewhere what was read again keeps
     // every programmed byte.
@@ -70,20 +83,24 @@ PrinterPlan PlanPrinterIncrement(const uint8_t* before, const uint8_t* now, size
         if (e.kind == KIND_DAILY_REPORT) lastDaily = std::max<int>(lastDaily, e.number);
         if (i < oldCount) continue;
         if (e.kind == KIND_DAILY_REPORT) ++newDaily;
-        if (e.dataOffset >= 0) AddSpan(again, static_cast<size_t>(e.dataOffset), BlockBytes(e.kind), block, size);
+        if (e.dataOffset >= 0)
+            AddSpan(again, static_cast<size_t>(e.dataOffset), BlockBytes(e.kind), block, size);
     }
     const std::vector<FM_SolvarEV::Span> spans = FM_SolvarEV::SideTableSpans(flags);
-    const size_t digest = static_cast<size_t>(spans[0].begin), medium = static_cast<size_t>(spans[1].begin),
+    const size_t digest = static_cast<size_t>(spans[0].begin),
+                 medium = static_cast<size_t>(spans[1].begin),
                  ej = static_cast<size_t>(spans[2].begin);
     const int daily = std::min(lastDaily, FM_SolvarEV::kDailyTableEntries);
     for (int n = 1; n <= daily; ++n) {
         const size_t d = digest + static_cast<size_t>(n - 1) * kDigestEntry;
-        if (d + kDigestEntry <= size && AnyErased(before + d, kDigestEntry)) AddSpan(again, d, kDigestEntry, block, size);
+        if (d + kDigestEntry <= size && AnyErased(before + d, kDigestEntry))
+            AddSpan(again, d, kDigestEntry, block, size);
         const size_t m = medium + static_cast<size_t>(n - 1);
         if (m < size && before[m] == kErased) AddSpan(again, m, 1, block, size);
     }
     const std::pair<size_t, size_t> closures = EjRange(before, ej, size, newDaily);
-    AddSpan(again, ej + closures.first * kEjEntry, (closures.second - closures.first) * kEjEntry, block, size);
+    AddSpan(again, ej + closures.first * kEjEntry, (closures.second - closures.first) * kEjEntry,
+            block, size);
     // Marks may be set for any number: every block of the tables with an erased byte.
     for (size_t b = static_cast<size_t>(spans[3].begin) / block * block;
          b < static_cast<size_t>(spans[3].end) && b < size; b += block)

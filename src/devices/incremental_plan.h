@@ -24,8 +24,8 @@ struct PrinterPlan {
 constexpr size_t kSampleCount = 16;
 
 // `now` holds `before` with the head and index read again over [0, readEnd).
-PrinterPlan PlanPrinterIncrement(const uint8_t* before, const uint8_t* now, size_t size, size_t block,
-                                 uint32_t flags, size_t readEnd, uint32_t seed);
+PrinterPlan PlanPrinterIncrement(const uint8_t* before, const uint8_t* now, size_t size,
+                                 size_t block, uint32_t flags, size_t readEnd, uint32_t seed);
 // After the plan's blocks were read into `now`: they keep every programmed
 // byte of `before`, the samples are identical, and the closure table ends
 // within what was read.

@@ -195,8 +195,8 @@ void DevKapra::Entry() {
     SortByPosition(records);
 }
 
-bool DevKapra::AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits,
-                                int below) {
+bool DevKapra::AskOpenPositions(const KelvorEntries& api, const KlvLink& link,
+                                const LinkLimits& limits, int below) {
     std::list<PendingEntry> table;
     for (int position = 0; position <= kLastPosition && position < below; ++position) {
         if (answered[position]) continue;
@@ -258,25 +258,28 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
     return true;
 }
 
-bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits) {
+bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link,
+                                 const LinkLimits& limits) {
     const CashPlan plan = PlanCashIncrement(earlierRecords, std::random_device()());
     // Held positions are not asked; until the samples agree they are no
     // record of this read (a partial file kept meanwhile is refused later).
     answered.assign(kRecordPositions, 0);
     records.clear();
     for (const FiscalRecord& r : earlierRecords)
-        if (!std::binary_search(plan.samples.begin(), plan.samples.end(), r.MEMIDX)) answered[r.MEMIDX] = kUnchecked;
+        if (!std::binary_search(plan.samples.begin(), plan.samples.end(), r.MEMIDX))
+            answered[r.MEMIDX] = kUnchecked;
     // The share of the positions this read need not ask: all but the samples,
     // the gaps and one window past the held records.
     constexpr int kWindow = 32;
     const size_t asked = plan.samples.size() + plan.gaps.size() + kWindow;
-    KeptFromEarlier(static_cast<int>((kRecordPositions - std::min<size_t>(asked, kRecordPositions)) * 100 /
-                                     kRecordPositions));
+    KeptFromEarlier(static_cast<int>(
+        (kRecordPositions - std::min<size_t>(asked, kRecordPositions)) * 100 / kRecordPositions));
     // The sampled positions and the gaps between held records first.
     if (!AskOpenPositions(api, link, limits, plan.next)) return true;
     for (int32_t position : plan.samples) {
-        const auto before = std::lower_bound(earlierRecords.begin(), earlierRecords.end(), position,
-                                             [](const FiscalRecord& r, int32_t p) { return r.MEMIDX < p; });
+        const auto before =
+            std::lower_bound(earlierRecords.begin(), earlierRecords.end(), position,
+                             [](const FiscalRecord& r, int32_t p) { return r.MEMIDX < p; });
         const FiscalRecord* now = Find(records, position);
         if (now && before != earlierRecords.end() && SameRecord(*now, *before)) continue;
         Note(TR("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt."));

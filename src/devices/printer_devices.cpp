@@ -64,8 +64,8 @@ const FMBlob* PrinterDevice::EarlierImage() const {
 
 MemoryDifferences PrinterDevice::CompareWithEarlier() const {
     if (!earlier.Usable()) return MemoryDifferences();
-    return ComparePrinterImages(earlierImage.data(), earlierImage.size(), image.data(), image.size(),
-                                catalogDescriptor.flags);
+    return ComparePrinterImages(earlierImage.data(), earlierImage.size(), image.data(),
+                                image.size(), catalogDescriptor.flags);
 }
 
 int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {

@@ -156,12 +156,13 @@ std::string RecordFileText(const wxString& uniqueNumber, const FiscalRecordList&
 int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText) {
-    return SaveRecordFileAs(directory, uniqueNumber, uniqueNumber, overwrite, records, headerText, classText);
+    return SaveRecordFileAs(directory, uniqueNumber, uniqueNumber, overwrite, records, headerText,
+                            classText);
 }
 
-int SaveRecordFileAs(const wxString& directory, const wxString& fileName, const wxString& uniqueNumber,
-                     int overwrite, const FiscalRecordList& records, const wxString& headerText,
-                     const wxString& classText) {
+int SaveRecordFileAs(const wxString& directory, const wxString& fileName,
+                     const wxString& uniqueNumber, int overwrite, const FiscalRecordList& records,
+                     const wxString& headerText, const wxString& classText) {
     if (uniqueNumber.empty() || fileName.empty()) return SAVE_RECORDS_NO_NAME;
     const wxString path = wxFileName(directory, SafeFileNameOf(fileName) + L".fm").GetFullPath();
     if (!overwrite && wxFileName::Exists(path)) return SAVE_RECORDS_EXISTS;

@@ -25,19 +25,27 @@ void Add(MemoryDifferences& out, const wxString& line) {
 
 wxString KindName(int kind, int code) {
     switch (kind) {
-    case KIND_DAILY_REPORT: return TR("Raport dobowy");
-    case KIND_FISCALISATION: return TR("Fiskalizacja");
-    case KIND_RAM_RESET: return TR("Zerowanie pamięci RAM");
-    case KIND_VAT_RATES: return TR("Zmiana stawek VAT");
-    case KIND_READ_ONLY: return TR("Przejście w tryb tylko do odczytu");
-    case KIND_CURRENCY: return TR("Zmiana waluty");
-    default: return wxString::Format(TR("Rekord o kodzie %d"), code);
+        case KIND_DAILY_REPORT:
+            return TR("Raport dobowy");
+        case KIND_FISCALISATION:
+            return TR("Fiskalizacja");
+        case KIND_RAM_RESET:
+            return TR("Zerowanie pamięci RAM");
+        case KIND_VAT_RATES:
+            return TR("Zmiana stawek VAT");
+        case KIND_READ_ONLY:
+            return TR("Przejście w tryb tylko do odczytu");
+        case KIND_CURRENCY:
+            return TR("Zmiana waluty");
+        default:
+            return wxString::Format(TR("Rekord o kodzie %d"), code);
     }
 }
 
 wxString EntryName(const FMIndexEntry& e) {
     wxString name = KindName(e.kind, e.code);
-    if (e.kind == KIND_DAILY_REPORT || e.kind == KIND_RAM_RESET) name += wxString::Format(TR(" nr %d"), e.number);
+    if (e.kind == KIND_DAILY_REPORT || e.kind == KIND_RAM_RESET)
+        name += wxString::Format(TR(" nr %d"), e.number);
     return name + wxString::Format(TR(" z %s"), e.date.FormatDate());
 }
 
@@ -59,23 +67,28 @@ wxString Amount(const uint8_t* bcd, int len) {
 std::vector<wxString> DailyFieldChanges(const DailyReportRecord& a, const DailyReportRecord& b) {
     std::vector<wxString> changes;
     auto number = [&](const wxString& name, uint64_t x, uint64_t y) {
-        if (x != y) changes.push_back(wxString::Format(L"%s: %llu → %llu", name, static_cast<unsigned long long>(x),
-                                                       static_cast<unsigned long long>(y)));
+        if (x != y)
+            changes.push_back(wxString::Format(L"%s: %llu → %llu", name,
+                                               static_cast<unsigned long long>(x),
+                                               static_cast<unsigned long long>(y)));
     };
     auto amount = [&](const wxString& name, const uint8_t* x, const uint8_t* y, int len) {
         if (std::memcmp(x, y, static_cast<size_t>(len)) != 0)
-            changes.push_back(wxString::Format(L"%s: %s → %s", name, Amount(x, len), Amount(y, len)));
+            changes.push_back(
+                wxString::Format(L"%s: %s → %s", name, Amount(x, len), Amount(y, len)));
     };
     number(TR("liczba paragonów"), a.receiptCount, b.receiptCount);
     number(TR("liczba paragonów anulowanych"), a.cancelledReceiptCount, b.cancelledReceiptCount);
     for (int k = 0; k < kVatSlotCount; ++k) {
         const wxChar slot = static_cast<wxChar>('A' + k);
         amount(wxString::Format(TR("sprzedaż %c"), slot), a.sales[k], b.sales[k], 12);
-        amount(wxString::Format(TR("sprzedaż na fakturach %c"), slot), a.invoiceSales[k], b.invoiceSales[k], 12);
+        amount(wxString::Format(TR("sprzedaż na fakturach %c"), slot), a.invoiceSales[k],
+               b.invoiceSales[k], 12);
         amount(wxString::Format(TR("opłata %c"), slot), a.fees[k], b.fees[k], 12);
     }
     amount(TR("suma narastająca"), a.grandTotal, b.grandTotal, 12);
-    amount(TR("kwota paragonów anulowanych"), a.cancelledReceiptAmount, b.cancelledReceiptAmount, 6);
+    amount(TR("kwota paragonów anulowanych"), a.cancelledReceiptAmount, b.cancelledReceiptAmount,
+           6);
     number(TR("liczba faktur"), a.invoiceCount, b.invoiceCount);
     return changes;
 }
@@ -91,10 +104,17 @@ wxString AreaOf(int64_t at, uint32_t flags) {
         if (at < spans[s].begin || at >= spans[s].end) continue;
         const int64_t n = (at - spans[s].begin) / entrySizes[s];
         switch (s) {
-        case 0: return wxString::Format(TR("Skrót danych dobowych raportu nr %lld"), static_cast<long long>(n + 1));
-        case 1: return wxString::Format(TR("Nośnik danych raportu nr %lld"), static_cast<long long>(n + 1));
-        case 2: return wxString::Format(TR("Zamknięcie nośnika nr %lld"), static_cast<long long>(n + 1));
-        default: return TR("Tabela znaczników raportów i zerowań");
+            case 0:
+                return wxString::Format(TR("Skrót danych dobowych raportu nr %lld"),
+                                        static_cast<long long>(n + 1));
+            case 1:
+                return wxString::Format(TR("Nośnik danych raportu nr %lld"),
+                                        static_cast<long long>(n + 1));
+            case 2:
+                return wxString::Format(TR("Zamknięcie nośnika nr %lld"),
+                                        static_cast<long long>(n + 1));
+            default:
+                return TR("Tabela znaczników raportów i zerowań");
         }
     }
     return wxString::Format(TR("Pamięć pod adresem 0x%llX"), static_cast<long long>(at));
@@ -106,7 +126,9 @@ wxString MemoryDifferences::Text() const {
     wxString text;
     for (const wxString& line : lines) text += line + L"\n";
     if (count > lines.size())
-        text += wxString::Format(TR("… oraz %d innych różnic"), static_cast<int>(count - lines.size())) + L"\n";
+        text += wxString::Format(TR("… oraz %d innych różnic"),
+                                 static_cast<int>(count - lines.size())) +
+                L"\n";
     return text;
 }
 
@@ -115,7 +137,8 @@ MemoryDifferences ComparePrinterImages(const uint8_t* before, size_t beforeSize,
     MemoryDifferences out;
     const FM_SolvarEV fe(before, beforeSize, flags);
     const FM_SolvarEV fn(now, nowSize, flags);
-    if (beforeSize != nowSize || !fe.IsValid() || !fn.IsValid() || fe.MemorySize() != fn.MemorySize()) {
+    if (beforeSize != nowSize || !fe.IsValid() || !fn.IsValid() ||
+        fe.MemorySize() != fn.MemorySize()) {
         Add(out, TR("Pamięć innej wielkości lub nieczytelna"));
         return out;
     }
@@ -134,19 +157,22 @@ MemoryDifferences ComparePrinterImages(const uint8_t* before, size_t beforeSize,
     for (int i = 0; i < entries; ++i) {
         FMIndexEntry old;
         fe.ReadIndexEntry(i, old);
-        const size_t at = FM_SolvarEV::kIndexBase + static_cast<size_t>(i) * FM_SolvarEV::kIndexEntrySize;
+        const size_t at =
+            FM_SolvarEV::kIndexBase + static_cast<size_t>(i) * FM_SolvarEV::kIndexEntrySize;
         std::fill(seen.begin() + at, seen.begin() + at + FM_SolvarEV::kIndexEntrySize, 1);
         if (std::memcmp(before + at, now + at, FM_SolvarEV::kIndexEntrySize) != 0) {
             FMIndexEntry fresh;
             const wxString was = wxString::Format(TR("Wpis indeksu nr %d: %s"), i, EntryName(old));
-            Add(out, was + L" → " + (fn.ReadIndexEntry(i, fresh) ? EntryName(fresh) : TR("brak wpisu")));
+            Add(out,
+                was + L" → " + (fn.ReadIndexEntry(i, fresh) ? EntryName(fresh) : TR("brak wpisu")));
             continue;
         }
         if (old.dataOffset < 0 || static_cast<size_t>(old.dataOffset) >= size) continue;
         const auto next = std::upper_bound(starts.begin(), starts.end(), old.dataOffset);
         int32_t end = std::min<int32_t>(old.dataOffset + kLongestBlock, static_cast<int32_t>(size));
         if (next != starts.end()) end = std::min(end, *next);
-        const size_t from = static_cast<size_t>(old.dataOffset), length = static_cast<size_t>(end) - from;
+        const size_t from = static_cast<size_t>(old.dataOffset),
+                     length = static_cast<size_t>(end) - from;
         std::fill(seen.begin() + from, seen.begin() + from + length, 1);
         if (std::memcmp(before + from, now + from, length) == 0) continue;
         std::vector<wxString> changes;
@@ -157,7 +183,8 @@ MemoryDifferences ComparePrinterImages(const uint8_t* before, size_t beforeSize,
             changes = DailyFieldChanges(a, b);
         }
         if (changes.empty())
-            changes.push_back(wxString::Format(TR("zapis %s → %s"), Hex(before + from, length), Hex(now + from, length)));
+            changes.push_back(wxString::Format(TR("zapis %s → %s"), Hex(before + from, length),
+                                               Hex(now + from, length)));
         wxString line = EntryName(old) + L": ";
         for (size_t k = 0; k < changes.size(); ++k) line += (k ? L"; " : L"") + changes[k];
         Add(out, line);
@@ -170,7 +197,8 @@ MemoryDifferences ComparePrinterImages(const uint8_t* before, size_t beforeSize,
         const wxString area = AreaOf(static_cast<int64_t>(at), flags);
         if (area == lastArea) continue;
         lastArea = area;
-        Add(out, area + wxString::Format(TR(" (adres 0x%X): %02X → %02X"), static_cast<unsigned>(at), before[at], now[at]));
+        Add(out, area + wxString::Format(TR(" (adres 0x%X): %02X → %02X"),
+                                         static_cast<unsigned>(at), before[at], now[at]));
     }
     return out;
 }
@@ -179,13 +207,20 @@ namespace {
 
 wxString CashKindName(const FiscalRecord& r) {
     switch (r.TYPE) {
-    case CASH_DAILY_REPORT: return TR("Raport dobowy");
-    case CASH_VAT_RATES: return TR("Zmiana stawek VAT");
-    case CASH_RAM_RESET: return TR("Zerowanie pamięci RAM");
-    case CASH_CURRENCY: return TR("Zmiana waluty");
-    case CASH_FISCALISATION: return TR("Fiskalizacja");
-    case CASH_READ_ONLY: return TR("Przejście w tryb tylko do odczytu");
-    default: return wxString::Format(TR("Rekord o kodzie %d"), r.TYPE);
+        case CASH_DAILY_REPORT:
+            return TR("Raport dobowy");
+        case CASH_VAT_RATES:
+            return TR("Zmiana stawek VAT");
+        case CASH_RAM_RESET:
+            return TR("Zerowanie pamięci RAM");
+        case CASH_CURRENCY:
+            return TR("Zmiana waluty");
+        case CASH_FISCALISATION:
+            return TR("Fiskalizacja");
+        case CASH_READ_ONLY:
+            return TR("Przejście w tryb tylko do odczytu");
+        default:
+            return wxString::Format(TR("Rekord o kodzie %d"), r.TYPE);
     }
 }
 
@@ -210,7 +245,8 @@ wxString FieldName(const FiscalRecord& r, size_t k) {
     if (r.TYPE == CASH_DAILY_REPORT) {
         if (k == 1) return TR("liczba paragonów");
         if (k == 2) return TR("liczba paragonów anulowanych");
-        if (k >= 3 && k <= 9) return wxString::Format(TR("sprzedaż %c"), static_cast<wxChar>('A' + (k - 3)));
+        if (k >= 3 && k <= 9)
+            return wxString::Format(TR("sprzedaż %c"), static_cast<wxChar>('A' + (k - 3)));
         if (k == 10) return TR("kwota paragonów anulowanych");
     }
     return wxString::Format(TR("pole %d"), static_cast<int>(k + 1));
@@ -232,7 +268,8 @@ MemoryDifferences CompareCashRecords(const FiscalRecordList& before, const Fisca
         byPosition.erase(found);
         if (SameRecord(old, fresh)) continue;
         std::vector<wxString> changes;
-        if (old.TYPE != fresh.TYPE || !(old.DATE == fresh.DATE)) changes.push_back(L"→ " + CashRecordName(fresh));
+        if (old.TYPE != fresh.TYPE || !(old.DATE == fresh.DATE))
+            changes.push_back(L"→ " + CashRecordName(fresh));
         for (size_t k = 0; k < std::max(old.FIELDS.size(), fresh.FIELDS.size()); ++k) {
             const bool inOld = k < old.FIELDS.size(), inNew = k < fresh.FIELDS.size();
             const wxString a = inOld ? FieldValue(old, k, old.FIELDS[k]) : TR("brak");

@@ -5,17 +5,22 @@
 
 #include <string>
 
-int64_t GrowthSalesA(int n) { return 1000 * n + 123; }
+int64_t GrowthSalesA(int n) {
+    return 1000 * n + 123;
+}
 
 namespace {
-int64_t SalesOf(const Growth& g, int n) { return n == g.changedDay ? g.changedSalesA : GrowthSalesA(n); }
+int64_t SalesOf(const Growth& g, int n) {
+    return n == g.changedDay ? g.changedSalesA : GrowthSalesA(n);
+}
 }  // namespace
 
-std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const std::string& unique, const Growth& g) {
+std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const std::string& unique,
+                                          const Growth& g) {
     FmImageBuilder b(size, flags);
     b.UniqueSlot(0, "NU" + unique);
-    b.VatRatesRecord(FmSeconds(2016, 1, 1), {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused, kVatUnused,
-                                             kVatExempt});
+    b.VatRatesRecord(FmSeconds(2016, 1, 1),
+                     {0x2300, 0x0800, kVatUnused, kVatUnused, kVatUnused, kVatUnused, kVatExempt});
     b.Fiscalisation(FmSeconds(2016, 1, 2, 10), "5260001234");
     uint16_t resets = 0;
     auto day = [&](int n) {
@@ -32,8 +37,10 @@ std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const s
     };
     for (int n = 1; n <= g.firstDays; ++n) day(n);
     if (g.changes) {
-        const uint32_t date = FmSeconds(2016, 1, 3) + static_cast<uint32_t>(g.firstDays) * 86400u + 3600u;
-        b.VatRatesRecord(date, {0x2300, 0x0800, 0x0500, kVatUnused, kVatUnused, kVatUnused, kVatExempt});
+        const uint32_t date =
+            FmSeconds(2016, 1, 3) + static_cast<uint32_t>(g.firstDays) * 86400u + 3600u;
+        b.VatRatesRecord(date,
+                         {0x2300, 0x0800, 0x0500, kVatUnused, kVatUnused, kVatUnused, kVatExempt});
         b.RamReset(date + 60, ++resets, 0x800, 0);
         b.ResetMark(resets);
     }
@@ -43,7 +50,9 @@ std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const s
 
 FiscalRecordList GrowingCashRecords(const Growth& g) {
     RecordListBuilder b;
-    b.At(2019, 12, 1, 9, 0).Fiscalisation(wxString::FromUTF8("NIP 525-000-11-22")).VatRates({0x2300, 0x0800, 0x0500});
+    b.At(2019, 12, 1, 9, 0)
+        .Fiscalisation(wxString::FromUTF8("NIP 525-000-11-22"))
+        .VatRates({0x2300, 0x0800, 0x0500});
     auto day = [&](int n) {
         const int d = n - 1;
         b.At(2020 + d / 336, 1 + d % 336 / 28, 1 + d % 28, 21, 0);

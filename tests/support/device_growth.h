@@ -11,10 +11,10 @@
 #include <vector>
 
 struct Growth {
-    int firstDays = 10;       // daily reports of the earlier read
-    int moreDays = 0;         // written since
-    bool changes = false;     // a rate change and a RAM reset after the first days
-    int changedDay = 0;       // 0: none; else this report's sales A are changedSalesA
+    int firstDays = 10;         // daily reports of the earlier read
+    int moreDays = 0;           // written since
+    bool changes = false;       // a rate change and a RAM reset after the first days
+    int changedDay = 0;         // 0: none; else this report's sales A are changedSalesA
     int64_t changedSalesA = 0;  // grosze
 };
 
@@ -23,6 +23,7 @@ int64_t GrowthSalesA(int n);
 
 // A printer memory (size, FLAG_ bits) with unique number `unique`: rates,
 // fiscalisation, daily reports with their digest and medium entries.
-std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const std::string& unique, const Growth& g);
+std::vector<uint8_t> GrowingPrinterMemory(uint32_t size, uint32_t flags, const std::string& unique,
+                                          const Growth& g);
 // A cash register's records: fiscalisation, rates, daily reports.
 FiscalRecordList GrowingCashRecords(const Growth& g);

@@ -50,7 +50,8 @@ public:
             const bool running = watch.Running();
             const wxString note = watch.Note();
             if (!note.empty() && (notes.empty() || notes.back() != note)) notes.push_back(note);
-            if (cancelAtProgress >= 0 && watch.Progress() >= cancelAtProgress) watch.RequestCancel();
+            if (cancelAtProgress >= 0 && watch.Progress() >= cancelAtProgress)
+                watch.RequestCancel();
             if (!running) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -79,16 +80,20 @@ protected:
     void SetUp() override { UseBuiltLibraries(); }
     bool Printer() const { return GetParam() != Reader::Cash; }
     const char* ClassName() const {
-        return GetParam() == Reader::Zento ? "zentoev" : GetParam() == Reader::Vix ? "vixej" : "Kapra";
+        return GetParam() == Reader::Zento ? "zentoev"
+               : GetParam() == Reader::Vix ? "vixej"
+                                           : "Kapra";
     }
     std::unique_ptr<BaseDevice> MakeReader(const std::string& port, int fromFile) const {
-        const DeviceDescriptor d = TcpDevice(ClassName(), GetParam() == Reader::Zento ? PROTO_KELVOR : PROTO_CASH, port);
+        const DeviceDescriptor d =
+            TcpDevice(ClassName(), GetParam() == Reader::Zento ? PROTO_KELVOR : PROTO_CASH, port);
         if (GetParam() == Reader::Zento) return std::make_unique<DevZentoEV>(d, fromFile);
         if (GetParam() == Reader::Vix) return std::make_unique<DevVixEJ>(d, fromFile);
         return std::make_unique<DevKapra>(d, fromFile);
     }
     std::string DataFile() const {
-        return data.File((Printer() ? std::string(kPrinterUnique) : kCashUnique.utf8_string()) + ".fm");
+        return data.File((Printer() ? std::string(kPrinterUnique) : kCashUnique.utf8_string()) +
+                         ".fm");
     }
     // The device as the growth makes it, served from `dir`.
     void Device(const Growth& g) {
@@ -98,7 +103,9 @@ protected:
         } else {
             records = GrowingCashRecords(g);
             std::filesystem::remove(dir.File(kCashUnique.utf8_string() + ".fm"));
-            ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 0, records, L"&cSKLEP", L"Kapra"), 0);
+            ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 0, records,
+                                     L"&cSKLEP", L"Kapra"),
+                      0);
         }
     }
     // A read into the data folder and its save, as the window and the command line do them.
@@ -125,21 +132,23 @@ protected:
         if (result->code != 0) return result;
         const wxString folder = wxString::FromUTF8(data.Path());
         result->outcome = WeighEarlier(*result->reader, folder, wxDateTime::Now());
-        result->saved = result->reader->SaveDataAs(folder, result->outcome.saveName, result->outcome.replace);
+        result->saved =
+            result->reader->SaveDataAs(folder, result->outcome.saveName, result->outcome.replace);
         if (result->saved == 0) result->reader->DropPartial();
         return result;
     }
     bool HoldsDevice(const BaseDevice& reader) const {
         if (Printer()) return ImageBytes(static_cast<const PrinterDevice&>(reader)) == memory;
         const FiscalRecordList& got = static_cast<const DevKapra&>(reader).Records();
-        return got.size() == records.size() && std::equal(got.begin(), got.end(), records.begin(), SameRecord);
+        return got.size() == records.size() &&
+               std::equal(got.begin(), got.end(), records.begin(), SameRecord);
     }
     // The data file in the folder holds the device as it is now.
     bool FileHoldsDevice(const std::string& path) const {
         const std::unique_ptr<BaseDevice> loaded = MakeReader("1", 1);
         const wxString unique = Printer() ? wxString::FromUTF8(kPrinterUnique) : kCashUnique;
-        return loaded->LoadData(wxString::FromUTF8(path)) == 0 && loaded->GetUniqueNumber() == unique &&
-               HoldsDevice(*loaded);
+        return loaded->LoadData(wxString::FromUTF8(path)) == 0 &&
+               loaded->GetUniqueNumber() == unique && HoldsDevice(*loaded);
     }
     static wxString Today() { return wxDateTime::Now().Format(L"%d.%m.%Y"); }
 
@@ -170,8 +179,10 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
     ASSERT_EQ(second->code, 0) << second->reader->GetErrorText();
     ASSERT_TRUE(second->reader->ReadIncrementally());
     const wxString note = IncrementalNote(second->reader->KeptPercent(), second->reader->Earlier());
-    EXPECT_EQ(note, wxString::Format(wxString::FromUTF8("Odczyt przyrostowy: %d %% pamięci z poprzedniego odczytu (%s)"),
-                                     second->reader->KeptPercent(), Today()));
+    EXPECT_EQ(note,
+              wxString::Format(wxString::FromUTF8(
+                                   "Odczyt przyrostowy: %d %% pamięci z poprzedniego odczytu (%s)"),
+                               second->reader->KeptPercent(), Today()));
     EXPECT_TRUE(second->monitor.Noted(note));
     EXPECT_GT(second->reader->KeptPercent(), 90);
     EXPECT_TRUE(HoldsDevice(*second->reader));
@@ -186,16 +197,18 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
     EXPECT_TRUE(full->monitor.notes.empty());
     EXPECT_TRUE(HoldsDevice(*full->reader));
     EXPECT_EQ(full->outcome.kind, EarlierOutcome::Kind::Same);
-    const double share = 100.0 * static_cast<double>(second->bytes) / static_cast<double>(full->bytes);
-    std::cout << ClassName() << ": incremental " << second->bytes << " B, full "
-              << full->bytes << " B on the line (" << share << " %)\n";
+    const double share =
+        100.0 * static_cast<double>(second->bytes) / static_cast<double>(full->bytes);
+    std::cout << ClassName() << ": incremental " << second->bytes << " B, full " << full->bytes
+              << " B on the line (" << share << " %)\n";
     RecordProperty("line_share_percent", std::to_string(share));
     EXPECT_LT(share, 10.0);
     // A fresh read of the device with nothing in the folder is as long as --full.
     std::filesystem::remove(DataFile());
     const auto fresh = Read();
     ASSERT_EQ(fresh->code, 0);
-    EXPECT_NEAR(static_cast<double>(fresh->bytes), static_cast<double>(full->bytes), full->bytes * 0.02);
+    EXPECT_NEAR(static_cast<double>(fresh->bytes), static_cast<double>(full->bytes),
+                full->bytes * 0.02);
 }
 
 // One earlier daily report's sales differ on the device: the check falls
@@ -214,14 +227,18 @@ TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     const auto read = Read();
     ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
     EXPECT_FALSE(read->reader->ReadIncrementally());
-    EXPECT_TRUE(read->monitor.Noted(wxString::FromUTF8("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt.")));
+    EXPECT_TRUE(read->monitor.Noted(
+        wxString::FromUTF8("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt.")));
     EXPECT_TRUE(HoldsDevice(*read->reader));
     ASSERT_EQ(read->outcome.kind, EarlierOutcome::Kind::Changed);
     const wxString& message = read->outcome.message;
-    EXPECT_TRUE(message.StartsWith(wxString::FromUTF8("Zawartość pamięci fiskalnej różni się od odczytu z ") + Today() + L"\n"))
+    EXPECT_TRUE(message.StartsWith(
+        wxString::FromUTF8("Zawartość pamięci fiskalnej różni się od odczytu z ") + Today() +
+        L"\n"))
         << message;
     EXPECT_NE(message.Find(wxString::FromUTF8("Raport dobowy nr 5 z ")), wxNOT_FOUND) << message;
-    EXPECT_NE(message.Find(wxString::FromUTF8("sprzedaż A: 51,23 → 999,99")), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find(wxString::FromUTF8("sprzedaż A: 51,23 → 999,99")), wxNOT_FOUND)
+        << message;
     EXPECT_EQ(read->reader->CompareWithEarlier().count, 1u) << message;
     EXPECT_EQ(Slurp(DataFile()), before);
     ASSERT_EQ(read->saved, 0);
@@ -257,7 +274,9 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
             ASSERT_TRUE(blob.Allocate(bytes.size()));
             std::copy(bytes.begin(), bytes.end(), blob.data());
             const wxString other = GetParam() == Reader::Vix ? L"zentoev" : L"vixej";
-            ASSERT_EQ(SaveImage(folder, name, 1, blob, L"", c.className ? other : wxString::FromUTF8(ClassName())), 0);
+            ASSERT_EQ(SaveImage(folder, name, 1, blob, L"",
+                                c.className ? other : wxString::FromUTF8(ClassName())),
+                      0);
         } else {
             ASSERT_EQ(SaveRecordFile(folder, name, 1, GrowingCashRecords(kEarlier), L"",
                                      c.className ? c.className : L"Kapra"),
@@ -279,8 +298,9 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         const auto read = Read();
         ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
         EXPECT_EQ(read->reader->Earlier().state, EarlierFile::State::Unusable);
-        EXPECT_TRUE(read->monitor.Noted(wxString::FromUTF8("Plik ") + wxString::FromUTF8(DataFile()) +
-                                        wxString::FromUTF8(" nie jest kompletnym odczytem tego urządzenia")));
+        EXPECT_TRUE(read->monitor.Noted(
+            wxString::FromUTF8("Plik ") + wxString::FromUTF8(DataFile()) +
+            wxString::FromUTF8(" nie jest kompletnym odczytem tego urządzenia")));
         EXPECT_FALSE(read->reader->ReadIncrementally());
         EXPECT_TRUE(HoldsDevice(*read->reader));
         EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::None);
@@ -306,9 +326,12 @@ TEST_P(IncrementalRead, AnInterruptedReadTakesPrecedence) {
     EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::Same);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead, ::testing::Values(Reader::Zento, Reader::Vix, Reader::Cash),
+INSTANTIATE_TEST_SUITE_P(Readers, IncrementalRead,
+                         ::testing::Values(Reader::Zento, Reader::Vix, Reader::Cash),
                          [](const ::testing::TestParamInfo<Reader>& info) {
-                             return info.param == Reader::Zento ? "Zento" : info.param == Reader::Vix ? "Vix" : "CashRegister";
+                             return info.param == Reader::Zento ? "Zento"
+                                    : info.param == Reader::Vix ? "Vix"
+                                                                : "CashRegister";
                          });
 
 namespace {
@@ -352,14 +375,16 @@ TEST(IncrementalCli, ReadFullAndCompare) {
     const std::string source = dir.File("ABC 12345678.fm");
     auto serve = [&](const Growth& g) {
         std::filesystem::remove(source);
-        EXPECT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 0, GrowingCashRecords(g), L"", L"Kapra"),
+        EXPECT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kCashUnique, 0,
+                                 GrowingCashRecords(g), L"", L"Kapra"),
                   0);
-        return std::make_unique<EmulatorProcess>(
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--records", source, "--model", "11"});
+        return std::make_unique<EmulatorProcess>(std::vector<std::string>{
+            "--listen", "127.0.0.1:0", "--records", source, "--model", "11"});
     };
     auto read = [&](const EmulatorProcess& emu, std::vector<std::string> extra) {
-        std::vector<std::string> args = {"read", "--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:" + emu.Port(),
-                                         "--out-dir", out.Path()};
+        std::vector<std::string> args = {
+            "read",      "--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:" + emu.Port(),
+            "--out-dir", out.Path()};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunCli(dir, args);
     };
@@ -388,18 +413,22 @@ TEST(IncrementalCli, ReadFullAndCompare) {
     changed.changedSalesA = 99999;
     run = read(*serve(changed), {});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_NE(run.err.find("Zawartość pamięci fiskalnej różni się od odczytu z " + today + "\nRaport dobowy nr 5 z "),
+    EXPECT_NE(run.err.find("Zawartość pamięci fiskalnej różni się od odczytu z " + today +
+                           "\nRaport dobowy nr 5 z "),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("sprzedaż A: 51,23 → 999,99"), std::string::npos) << run.err;
     EXPECT_EQ(Slurp(saved), earlier);
     const std::string prefix = "unique: ABC 12345678\nsaved: " + out.File("ABC 12345678-");
     ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
-    const std::string beside = run.out.substr(run.out.find("saved: ") + 7, run.out.size() - run.out.find("saved: ") - 8);
+    const std::string beside =
+        run.out.substr(run.out.find("saved: ") + 7, run.out.size() - run.out.find("saved: ") - 8);
 
     run = RunCli(dir, {"compare", "--device", "KAPRA HS EJ 4.0x", saved, beside});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.out.rfind("Zawartość pamięci fiskalnej różni się od odczytu z " + today + "\nRaport dobowy nr 5 z ", 0),
+    EXPECT_EQ(run.out.rfind("Zawartość pamięci fiskalnej różni się od odczytu z " + today +
+                                "\nRaport dobowy nr 5 z ",
+                            0),
               0u)
         << run.out;
     run = RunCli(dir, {"compare", "--device", "KAPRA HS EJ 4.0x", saved, saved});

@@ -299,7 +299,8 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
         return notes;
     };
     const wxString today = wxDateTime::Now().Format(L"%d.%m.%Y");
-    const wxString saved = wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath();
+    const wxString saved =
+        wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath();
 
     grow({3, 0, false, 0, 0});
     {
@@ -316,7 +317,8 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
         const std::vector<wxString> notes = readShowingNotes();
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_TRUE(notes[0].StartsWith(L"Odczyt przyrostowy: ")) << notes[0];
-        EXPECT_TRUE(notes[0].EndsWith(wxString::FromUTF8(" % pamięci z poprzedniego odczytu (") + today + L")"));
+        EXPECT_TRUE(notes[0].EndsWith(wxString::FromUTF8(" % pamięci z poprzedniego odczytu (") +
+                                      today + L")"));
     }
     ASSERT_EQ(Texts().size(), 3u);
     EXPECT_EQ(messages.shown[2].title, L"Informacja");
@@ -346,9 +348,11 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     }
     ASSERT_EQ(Texts().size(), 3u);
     EXPECT_EQ(messages.shown[2].title, wxString::FromUTF8("Ostrzeżenie"));
-    EXPECT_TRUE(Texts()[2].StartsWith(wxString::FromUTF8("Zawartość pamięci fiskalnej różni się od odczytu z ") + today))
+    EXPECT_TRUE(Texts()[2].StartsWith(
+        wxString::FromUTF8("Zawartość pamięci fiskalnej różni się od odczytu z ") + today))
         << Texts()[2];
-    EXPECT_NE(Texts()[2].Find(wxString::FromUTF8("Raport dobowy nr 2 z ")), wxNOT_FOUND) << Texts()[2];
+    EXPECT_NE(Texts()[2].Find(wxString::FromUTF8("Raport dobowy nr 2 z ")), wxNOT_FOUND)
+        << Texts()[2];
     EXPECT_NE(Texts()[2].Find(saved), wxNOT_FOUND);
     wxString after;
     wxFFile(saved, L"rb").ReadAll(&after, wxConvISO8859_1);

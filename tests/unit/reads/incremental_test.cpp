@@ -44,12 +44,15 @@ Increment ReadOn(const std::vector<uint8_t>& before, const std::vector<uint8_t>&
     r.plan = PlanPrinterIncrement(before.data(), r.now.data(), kSize, kBlock, 0, end, 7);
     if (!r.plan.ok) return r;
     for (const std::vector<size_t>* blocks : {&r.plan.readAgain, &r.plan.samples})
-        for (size_t b : *blocks) std::copy(device.begin() + b, device.begin() + b + kBlock, r.now.begin() + b);
+        for (size_t b : *blocks)
+            std::copy(device.begin() + b, device.begin() + b + kBlock, r.now.begin() + b);
     r.holds = PrinterIncrementHolds(before.data(), r.now.data(), kSize, kBlock, 0, r.plan);
     return r;
 }
 
-std::vector<uint8_t> Memory(const Growth& g) { return GrowingPrinterMemory(kSize, 0, kUnique, g); }
+std::vector<uint8_t> Memory(const Growth& g) {
+    return GrowingPrinterMemory(kSize, 0, kUnique, g);
+}
 
 void PutEjClosure(std::vector<uint8_t>& image, int d) {
     FmImageBuilder b(kSize, 0);
@@ -84,10 +87,14 @@ TEST(PrinterIncrement, AnotherPastIsNoStart) {
         bool planned;
     };
     const Case cases[] = {
-        {"an old index entry", [](std::vector<uint8_t>& m) { m[FM_SolvarEV::kIndexBase + 10 * 3 + 1] ^= 1; }, false},
+        {"an old index entry",
+         [](std::vector<uint8_t>& m) { m[FM_SolvarEV::kIndexBase + 10 * 3 + 1] ^= 1; }, false},
         {"a programmed head byte", [](std::vector<uint8_t>& m) { m[0x102] ^= 0x40; }, false},
         {"an old daily report's sales",
-         [](std::vector<uint8_t>& m) { m = GrowingPrinterMemory(kSize, 0, kUnique, {12, 3, false, 4, 777}); }, true},
+         [](std::vector<uint8_t>& m) {
+             m = GrowingPrinterMemory(kSize, 0, kUnique, {12, 3, false, 4, 777});
+         },
+         true},
         {"a second closure past what was read",
          [](std::vector<uint8_t>& m) {
              PutEjClosure(m, 0);
@@ -116,7 +123,8 @@ TEST(CashIncrement, SamplesHeldPositionsAndAsksTheGaps) {
     ASSERT_GE(plan.samples.size(), kSampleCount + 2);
     EXPECT_EQ(plan.samples.front(), held.front().MEMIDX);
     EXPECT_EQ(plan.samples.back(), held.back().MEMIDX);
-    EXPECT_EQ(std::set<int32_t>(plan.samples.begin(), plan.samples.end()).size(), plan.samples.size());
+    EXPECT_EQ(std::set<int32_t>(plan.samples.begin(), plan.samples.end()).size(),
+              plan.samples.size());
     EXPECT_NE(PlanCashIncrement(held, 4).samples, plan.samples);
 }
 
@@ -129,12 +137,15 @@ TEST(MemoryCompare, NamesWhatDiffersAsReadableLines) {
     const std::vector<uint8_t> changed = Memory({12, 20, true, 7, 4242});
     MemoryDifferences d = ComparePrinterImages(before.data(), kSize, changed.data(), kSize, 0);
     ASSERT_EQ(d.count, 1u);
-    EXPECT_EQ(d.lines[0], wxString::FromUTF8("Raport dobowy nr 7 z 2016-01-10: sprzedaż A: 71,23 → 42,42"));
+    EXPECT_EQ(d.lines[0],
+              wxString::FromUTF8("Raport dobowy nr 7 z 2016-01-10: sprzedaż A: 71,23 → 42,42"));
     std::vector<uint8_t> digest = grown;
     digest[FmImageBuilder(kSize, 0).DigestBase() + 26 * 2 + 6] ^= 0x10;
     d = ComparePrinterImages(before.data(), kSize, digest.data(), kSize, 0);
     ASSERT_EQ(d.count, 1u);
-    EXPECT_TRUE(d.lines[0].StartsWith(wxString::FromUTF8("Skrót danych dobowych raportu nr 3 (adres 0x"))) << d.lines[0];
+    EXPECT_TRUE(
+        d.lines[0].StartsWith(wxString::FromUTF8("Skrót danych dobowych raportu nr 3 (adres 0x")))
+        << d.lines[0];
 
     const FiscalRecordList cashBefore = GrowingCashRecords({12, 0, false, 0, 0});
     EXPECT_TRUE(CompareCashRecords(cashBefore, GrowingCashRecords({12, 20, true, 0, 0})).Same());
@@ -142,9 +153,12 @@ TEST(MemoryCompare, NamesWhatDiffersAsReadableLines) {
     cashChanged.erase(cashChanged.begin() + 3);  // daily report 2
     d = CompareCashRecords(cashBefore, cashChanged);
     ASSERT_EQ(d.count, 2u);
-    EXPECT_EQ(d.lines[0], wxString::FromUTF8("Raport dobowy nr 2 z 2020-01-02 (pozycja 3): brak w nowym odczycie"));
+    EXPECT_EQ(
+        d.lines[0],
+        wxString::FromUTF8("Raport dobowy nr 2 z 2020-01-02 (pozycja 3): brak w nowym odczycie"));
     EXPECT_EQ(d.lines[1],
-              wxString::FromUTF8("Raport dobowy nr 7 z 2020-01-07 (pozycja 8): sprzedaż A: 71,23 → 42,42"));
+              wxString::FromUTF8(
+                  "Raport dobowy nr 7 z 2020-01-07 (pozycja 8): sprzedaż A: 71,23 → 42,42"));
 }
 
 // Many differences: the first few lines and a count of the rest.
@@ -153,6 +167,7 @@ TEST(MemoryCompare, ListIsShort) {
     const MemoryDifferences d = CompareCashRecords(before, FiscalRecordList());
     EXPECT_EQ(d.count, before.size());
     EXPECT_EQ(d.lines.size(), MemoryDifferences::kMaxLines);
-    EXPECT_TRUE(d.Text().EndsWith(wxString::Format(wxString::FromUTF8("… oraz %d innych różnic\n"),
-                                                   static_cast<int>(before.size() - MemoryDifferences::kMaxLines))));
+    EXPECT_TRUE(d.Text().EndsWith(
+        wxString::Format(wxString::FromUTF8("… oraz %d innych różnic\n"),
+                         static_cast<int>(before.size() - MemoryDifferences::kMaxLines))));
 }
