@@ -5,7 +5,10 @@
 
 #include "devices/image_file.h"
 #include "devices/image_key.h"
+#include "devices/integrity_record.h"
+#include "devices/saved_class.h"
 #include "fiscal/fm_solvar_ev.h"
+#include "fiscal/printer_plausibility.h"
 #include "fiscal/period_totals.h"
 #include "fiscal/rate_set.h"
 #include "fiscal/tax_walks.h"
@@ -78,6 +81,13 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
+// The plausibility check reads the same bytes under the same flags.
+void Check(const uint8_t* image, size_t size, uint32_t flags) {
+    const PlausibilityFindings findings =
+        CheckPrinterMemory(image, size, flags, FMDateTime(2026, 0, 1, 0, 0, 0));
+    if (findings.kept().size() > PlausibilityFindings::kKept) std::abort();
+    FindingsText(findings);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -96,22 +106,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & kModeFile) {
         const std::string base = TempBase();
         WriteFile(base + ".fm", rest, restSize);
-        if (mode & kModeHeader)
+        // The same bytes as header file and integrity record: both are
+        // outside input too.
+        if (mode & kModeHeader) {
             WriteFile(base + ".hdr", rest, restSize);
-        else
+            WriteFile(base + ".sha256", rest, restSize);
+        } else {
             std::remove((base + ".hdr").c_str());
+            std::remove((base + ".sha256").c_str());
+        }
+        InspectSavedData(wxString::FromUTF8(base + ".fm"));
+        CheckIntegrityRecord(wxString::FromUTF8(base + ".fm"));
         FMBlob image;
         wxString header;
         int plain = 0;
-        if (LoadImage(wxString::FromUTF8(base + ".fm"), header, image, plain) == LOAD_IMAGE_OK)
+        if (LoadImage(wxString::FromUTF8(base + ".fm"), header, image, plain) == LOAD_IMAGE_OK) {
             Exercise(FM_SolvarEV(image.data(), image.size(), flags));
+            Check(image.data(), image.size(), flags);
+        }
         return 0;
     }
     if (mode & kModeRaw) {
         Exercise(FM_SolvarEV(rest, restSize, flags));
+        Check(rest, restSize, flags);
         return 0;
     }
     const std::vector<uint8_t> image = PatchedImage(mode, rest, restSize);
     Exercise(FM_SolvarEV(image.data(), image.size(), flags));
+    Check(image.data(), image.size(), flags);
     return 0;
 }

@@ -2,6 +2,8 @@
 // of the interpreter and the reports of every range kind must stay in bounds
 // and end.
 #include "devices/record_file.h"
+#include "devices/saved_class.h"
+#include "fiscal/cash_plausibility.h"
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
 
@@ -37,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
 
+    InspectSavedData(wxString::FromUTF8(TempFile().c_str()));
     FiscalRecordList records;
     wxString unique, header;
     if (LoadRecordFile(wxString::FromUTF8(TempFile().c_str()), records, unique, header) != 0)
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both flag sets that switch whole sections.
     const uint32_t flags = size % 2 ? FLAG_KWITY_PARKING | FLAG_HEAD_SEKCJA : FLAG_NO_EJ;
     const FM_Kapra fm(records, flags, unique);
+    FindingsText(CheckCashRecords(records, flags, FMDateTime(2026, 0, 1, 0, 0, 0)));
     fm.FiscalisationDate();
     fm.IsReadOnly();
     const int last = fm.DailyReportCount();

@@ -1,6 +1,7 @@
 #include "cli_commands.h"
 
 #include "cli_catalog.h"
+#include "cli_data_checks.h"
 #include "cli_export.h"
 #include "cli_range.h"
 
@@ -29,13 +30,19 @@ private:
     std::ostream& err_;
 };
 
-// Loads one data file (with its .hdr) into a new reader; for reports also
-// checks the work mode and that the memory is fiscal. 0 or the exit code.
+// Loads one data file (with its .hdr) into a new reader after the checks
+// that the file is there, unchanged and of the chosen kind; for reports also
+// checks the work mode and that the memory is fiscal. 0 or the exit code;
+// implausible is set when the data fail the plausibility check (warned on err).
 int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descriptor,
-                 const wxString& path, bool forReport, std::unique_ptr<BaseDevice>& reader,
-                 std::ostream& err) {
+                 const wxString& path, bool forReport, bool force,
+                 std::unique_ptr<BaseDevice>& reader, bool& implausible, std::ostream& err) {
     const Failure fail(err);
     wxFileName data(path);
+    data.SetExt(L"fm");
+    if (const int refused =
+            CheckDataFileBeforeLoad(catalog.catalog, descriptor, data.GetFullPath(), force, err))
+        return refused;
     wxFileName header(data);
     header.SetExt(L"hdr");
     if (!header.FileExists())
@@ -44,12 +51,14 @@ int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descripto
             << "\n";
     reader = CreateDevice(catalog.catalog, descriptor, 1);
     if (!reader) return fail(TR("Błąd wyboru urządzenia! (2)"));
-    data.SetExt(L"fm");
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0)
         return fail(wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+    if (const int refused = CheckDataAfterLoad(catalog.catalog, descriptor, *reader, err))
+        return refused;
     if (reader->GetUniqueNumber().empty())
         return fail(TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
+    if (WarnImplausible(catalog.catalog, descriptor, *reader, err)) implausible = true;
     if (!forReport) return 0;
     const wxString mismatch = WorkModeMismatch(descriptor, reader->GetWorkMode(), true);
     if (!mismatch.empty()) return fail(mismatch);
@@ -72,9 +81,12 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
 
     std::unique_ptr<BaseDevice> reader;
     const bool info = o.command == CliOptions::Command::Info;
-    if (const int code = LoadDataFile(catalog, descriptor, o.dataFile, !info, reader, err))
+    bool implausible = false;
+    if (const int code =
+            LoadDataFile(catalog, descriptor, o.dataFile, !info, o.force, reader, implausible, err))
         return code;
     const wxString unique = reader->GetUniqueNumber();
+    const int done = implausible ? kExitImplausible : 0;
 
     if (o.command == CliOptions::Command::Info) {
         const FMDateTime fiscalised = reader->GetFiscalisationDate();
@@ -84,7 +96,7 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
             << "\n"
             << "work-mode: " << reader->GetWorkMode() << "\n"
             << "read-only: " << (reader->HasSettlementReport() ? 1 : 0) << "\n";
-        return 0;
+        return done;
     }
 
     ReportParams params;
@@ -97,12 +109,14 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
         for (const wxString& path : o.moreDataFiles) {
             std::unique_ptr<BaseDevice> next;
             ReportParams nextParams;
-            if (const int code = LoadDataFile(catalog, descriptor, path, true, next, err))
+            if (const int code = LoadDataFile(catalog, descriptor, path, true, o.force, next,
+                                              implausible, err))
                 return code;
             if (const int code = CliReportRequest(o, *next, nextParams, err)) return code;
             if (const int code = CollectCliExport(*next, nextParams, devices, err)) return code;
         }
-        return WriteCliExport(o, devices, out, err);
+        const int code = WriteCliExport(o, devices, out, err);
+        return code == 0 ? (implausible ? kExitImplausible : 0) : code;
     }
     wxArrayString lines;
     if (reader->MakeReport(lines, params) != 0)
@@ -111,8 +125,8 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
         const SaveResult saved =
             SaveReportFile(o.outFile, lines, DocumentLabel(params.documentTitle, unique));
         if (saved != SaveResult::Saved) return fail(SaveErrorText(saved));
-        return 0;
+        return done;
     }
     for (const wxString& line : lines) out << Utf8(line) << "\n";
-    return 0;
+    return done;
 }

@@ -15,7 +15,8 @@ struct CommandHelp {
 
 const CommandHelp kCommands[] = {
     {CliOptions::Command::Info, "info",
-     "  kelvorro-cli info   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] FILE.fm\n",
+     "  kelvorro-cli info   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
+     "                      [--force] FILE.fm\n",
      "Prints the unique number, the last daily report's number, the fiscalisation\n"
      "date, the work mode and whether the memory is read-only (1: the settlement\n"
      "report is available).\n"},
@@ -23,7 +24,8 @@ const CommandHelp kCommands[] = {
      "  kelvorro-cli report (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
      "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --month YYYY-MM\n"
      "                       | --settlement)\n"
-     "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf] FILE.fm\n",
+     "                      [--detailed] [--extended-header] [--out FILE.txt|FILE.pdf]\n"
+     "                      [--force] FILE.fm\n",
      "Makes the periodic report from a saved .fm file (with its .hdr). An empty TO\n"
      "in --numbers or --dates means up to the last daily report; --month is the\n"
      "first to the last day of that month. Without --out the report goes\n"
@@ -31,7 +33,8 @@ const CommandHelp kCommands[] = {
     {CliOptions::Command::Export, "export",
      "  kelvorro-cli export (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
      "                      (--numbers FROM-TO | --dates YYYY-MM-DD..YYYY-MM-DD | --month YYYY-MM)\n"
-     "                      --format csv|json [--by-rate [--sum]] [--out FILE] FILE.fm...\n",
+     "                      --format csv|json [--by-rate [--sum]] [--out FILE] [--force]\n"
+     "                      FILE.fm...\n",
      "Writes the daily reports of the range as figures per VAT slot, one row (CSV)\n"
      "or object (JSON) each, to standard output without --out. --by-rate writes\n"
      "instead one row per month, currency and rate with the fields of the VAT\n"
@@ -68,25 +71,32 @@ const CommandHelp kCommands[] = {
      "catalog type, each connection with its default parameters, and flags.\n"},
 };
 
+const char kDataFileText[] =
+    "A data file saved by the program has an integrity record (NAME.sha256, for\n"
+    "sha256sum -c); a file that differs from it is refused unless --force. Data\n"
+    "that do not fit the chosen device or look damaged are named on standard\n"
+    "error; the report or export is still made and the exit code is 4.\n";
 const char kCatalogText[] =
     "The device comes from the signed catalog (devices.jz, caps.jz) beside the\n"
     "program; `kelvorro-cli devices` lists the names and classes. --flags replaces\n"
     "the catalog entry's flag bits.\n";
 const char kExitText[] =
     "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage,\n"
-    "3 the memory's past differs from the earlier read (read, compare), 18 and 19\n"
-    "a catalog that fails its signature or cannot be read.\n";
+    "3 the memory's past differs from the earlier read (read, compare), 4 made\n"
+    "from implausible data (the findings on standard error), 18 and 19 a catalog\n"
+    "that fails its signature or cannot be read.\n";
 
 }  // namespace
 
 std::string CliCommandUsage(CliOptions::Command command) {
     std::string out = "usage:\n";
     for (const CommandHelp& c : kCommands)
-        if (command == c.command) return out + c.synopsis + "\n" + c.text + "\n" + kCatalogText + kExitText;
+        if (command == c.command)
+            return out + c.synopsis + "\n" + c.text + "\n" + kDataFileText + kCatalogText + kExitText;
     for (const CommandHelp& c : kCommands) out += c.synopsis;
     out += "  kelvorro-cli COMMAND --help\n\n";
     for (const CommandHelp& c : kCommands) out += c.name + std::string(": ") + c.text;
-    return out + "\n" + kCatalogText + kExitText;
+    return out + "\n" + kDataFileText + kCatalogText + kExitText;
 }
 
 const char* CliUsage() {
@@ -190,6 +200,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
             out.fresh = true;
         } else if (read && a == "--full") {
             out.full = true;
+        } else if (!read && a == "--force") {
+            out.force = true;
         } else if (read && a == "--out-dir") {
             if (!value(v)) return "--out-dir needs a folder";
             out.outDir = U(v);

@@ -24,6 +24,7 @@ struct CliOptions {
     wxString outFile;
     wxString format;  // export: "csv" or "json"
     wxString dataFile;
+    bool force = false;  // load a data file that differs from its integrity record
     // read
     wxString tcpAddress;    // --tcp HOST:PORT
     wxString serialParams;  // --serial "COM1,115200,8,N,1,H,"

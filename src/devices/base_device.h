@@ -12,6 +12,7 @@
 #include "core/report_params.h"
 #include "fiscal/daily_figures.h"
 #include "fiscal/memory_compare.h"
+#include "fiscal/plausibility.h"
 
 #include <wx/arrstr.h>
 
@@ -113,6 +114,9 @@ public:
     // The daily reports of the same range as figures. 0, or
     // READER_REPORT_FAILED with the error text the report would give.
     virtual int MakeDailyExport(DailyExport& out, ReportParams& params) = 0;
+    // How the data held fit a device with these catalog flags (the reader's
+    // own, or another kind's when looking for the one they fit).
+    virtual PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const = 0;
 
     // Where interrupted reads are kept and whether to continue one; without
     // a folder nothing is kept.

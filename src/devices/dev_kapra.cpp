@@ -2,10 +2,15 @@
 
 #include "driver_library.h"
 #include "kapra_read.h"
+#include "integrity_record.h"
 #include "record_file.h"
 
+#include "core/safe_file.h"
+#include "fiscal/cash_plausibility.h"
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
+
+#include <wx/filename.h>
 
 #include <algorithm>
 
@@ -29,8 +34,15 @@ int DevKapra::SaveData(const wxString& directory, int overwrite) {
 }
 
 int DevKapra::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
-    return SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText,
-                            catalogDescriptor.className);
+    const int saved = SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText,
+                                       catalogDescriptor.className);
+    if (saved == SAVE_RECORDS_OK || saved == SAVE_RECORDS_HEADER_FAILED)
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
+    return saved;
+}
+
+PlausibilityFindings DevKapra::CheckData(uint32_t flags, const FMDateTime& today) const {
+    return CheckCashRecords(records, flags, today);
 }
 
 PartialRead DevKapra::HeldPart() const {

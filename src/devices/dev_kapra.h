@@ -17,7 +17,8 @@ public:
     int GetLastReportNumber() const override;
     wxString GetUniqueNumber() const override { return uniqueNumber; }
     FMDateTime GetFiscalisationDate() const override;
-    // The record file named by the unique number in directory.
+    // The record file named by the unique number in directory, then its
+    // integrity record.
     int SaveData(const wxString& directory, int overwrite) override;
     int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) override;
     MemoryDifferences CompareWithEarlier() const override;
@@ -25,6 +26,7 @@ public:
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
     int MakeDailyExport(DailyExport& out, ReportParams& params) override;
+    PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const override;
 
     const FiscalRecordList& Records() const { return records; }
     // Takes over a record list (a test fixture).

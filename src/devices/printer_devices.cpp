@@ -1,9 +1,12 @@
 #include "printer_devices.h"
 
 #include "image_file.h"
+#include "integrity_record.h"
 
+#include "core/safe_file.h"
 #include "core/ui_text.h"
 #include "fiscal/fm_solvar_ev.h"
+#include "fiscal/printer_plausibility.h"
 #include "fiscal/printer_report.h"
 
 #include <wx/filename.h>
@@ -50,7 +53,13 @@ int PrinterDevice::SaveData(const wxString& directory, int overwrite) {
 }
 
 int PrinterDevice::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
-    return SaveImage(directory, name, overwrite, image, headerText, catalogDescriptor.className);
+    const int saved =
+        SaveImage(directory, name, overwrite, image, headerText, catalogDescriptor.className);
+    // The data are on disk whatever becomes of the record; without one a
+    // later load only cannot tell a changed file.
+    if (saved == SAVE_IMAGE_OK || saved == SAVE_IMAGE_HEADER_FAILED)
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
+    return saved;
 }
 
 void PrinterDevice::LookForEarlier(const wxString& path, const wxString& unique) {
@@ -66,6 +75,10 @@ MemoryDifferences PrinterDevice::CompareWithEarlier() const {
     if (!earlier.Usable()) return MemoryDifferences();
     return ComparePrinterImages(earlierImage.data(), earlierImage.size(), image.data(),
                                 image.size(), catalogDescriptor.flags);
+}
+
+PlausibilityFindings PrinterDevice::CheckData(uint32_t flags, const FMDateTime& today) const {
+    return CheckPrinterMemory(image.data(), image.size(), flags, today);
 }
 
 int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {
@@ -97,11 +110,14 @@ int PrinterDevice::LoadData(const wxString& path) {
     if (result != LOAD_IMAGE_OK) return result;
     image = std::move(loaded);
     headerText = header;
-    if (plainFile) {
-        // Keep an enciphered copy beside the raw file; an existing file of the
-        // same name wins, and a failure here does not undo the load.
-        SaveImage(wxFileName(path).GetPath(), GetUniqueNumber(), 0, image, headerText,
-                  catalogDescriptor.className);
+    // Keep an enciphered copy beside the raw file; an existing file of the
+    // same name wins, and a failure here does not undo the load. A raw image
+    // that does not fit this device is not labelled with its class.
+    if (plainFile && CheckData(catalogDescriptor.flags, FMDateTime::Now()).empty()) {
+        const wxString folder = wxFileName(path).GetPath();
+        if (SaveImage(folder, GetUniqueNumber(), 0, image, headerText,
+                      catalogDescriptor.className) == SAVE_IMAGE_OK)
+            WriteIntegrityRecord(wxFileName(folder, GetUniqueNumber() + L".fm").GetFullPath());
     }
     return LOAD_IMAGE_OK;
 }

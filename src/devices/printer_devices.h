@@ -11,17 +11,20 @@ public:
     int GetLastReportNumber() const override;
     wxString GetUniqueNumber() const override;
     FMDateTime GetFiscalisationDate() const override;
-    // The image file named by the unique number in directory.
+    // The image file named by the unique number in directory, then its
+    // integrity record.
     int SaveData(const wxString& directory, int overwrite) override;
     int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) override;
     MemoryDifferences CompareWithEarlier() const override;
-    // An enciphered or plain image file. A plain file is converted and saved
-    // enciphered beside it (an existing file of that name stays). A file that
+    // An enciphered or plain image file. A plain file is converted and, when
+    // it fits this device, saved enciphered beside it (an existing file of
+    // that name stays). A file that
     // holds no memory image with a valid size class (damaged, or enciphered
     // under another key) gives -1 and keeps the data held before.
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
     int MakeDailyExport(DailyExport& out, ReportParams& params) override;
+    PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const override;
 
     const FMBlob& Image() const { return image; }
     // Takes over an image (a finished read, or a test fixture).

@@ -187,7 +187,13 @@ bool FM_SolvarEV::DecodeDailyReport(int32_t offset, DailyReportRecord& out) cons
     return true;
 }
 
-bool FM_SolvarEV::DecodeDailyBlock(int32_t offset, DailyReportRecord& r) const {
+bool FM_SolvarEV::DecodeStoredDaily(int32_t offset, DailyReportRecord& out,
+                                    int32_t& length) const {
+    out = DailyReportRecord();
+    return DecodeDailyBlock(offset, out, &length);
+}
+
+bool FM_SolvarEV::DecodeDailyBlock(int32_t offset, DailyReportRecord& r, int32_t* length) const {
     const uint32_t f = flags_;
     ComplementCursor c(image_, offset);
     r.receiptCount = c.U2();
@@ -250,6 +256,7 @@ bool FM_SolvarEV::DecodeDailyBlock(int32_t offset, DailyReportRecord& r) const {
         if (f & FLAG_FM_512K_2015) c.Amount8(r.grandTotal);
     }
     r.link = static_cast<uint16_t>(c.PlainU2());
+    if (length) *length = static_cast<int32_t>(c.pos() - offset);
     return c.ok();
 }
 
@@ -355,6 +362,16 @@ wxString FM_SolvarEV::UniqueNumberText(int slot) const {
 wxString FM_SolvarEV::UniqueNumberInHead(const uint8_t* head, size_t size) {
     if (!head || size < static_cast<size_t>(kHeadBytes)) return wxString();
     return UniqueNumberOf(ImageReader(head, static_cast<size_t>(kHeadBytes)), -1);
+}
+
+int FM_SolvarEV::WorkModePairCount() const {
+    int n = 0;
+    while (n < kWorkModePairCount) {
+        const uint8_t* p = image_.Span(kWorkModePairs + 2 * n, 2);
+        if (!p || p[1] != static_cast<uint8_t>(~p[0])) break;
+        ++n;
+    }
+    return n;
 }
 
 int FM_SolvarEV::CurrentWorkMode() const {

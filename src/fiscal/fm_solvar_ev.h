@@ -101,6 +101,9 @@ public:
     // itself. The record is usable also then: it holds what was decoded
     // before the link was followed, or zeros when the block is out of range.
     bool DecodeDailyReport(int32_t offset, DailyReportRecord& out) const;
+    // The daily block as stored (amounts before a link is followed) and its
+    // length in bytes; false when it runs past the memory.
+    bool DecodeStoredDaily(int32_t offset, DailyReportRecord& out, int32_t& length) const;
     // Seven rate codes for slots A to G; all kVatUnused and false when out of range.
     bool DecodeVatRates(int32_t offset, VatRateCode out[kVatSlotCount]) const;
     // False when out of range or the check byte differs; out is then not set.
@@ -124,6 +127,8 @@ public:
     wxString UniqueNumberText(int slot) const;
     // The mode byte of the last valid pair before the first invalid one; 0 without any.
     int CurrentWorkMode() const;
+    // Work-mode pairs whose mode byte and complement agree, up to the first that does not.
+    int WorkModePairCount() const;
 
     // Cleared when there is no fiscalisation record or the image is not valid.
     FMDateTime FiscalisationDate() const;
@@ -151,7 +156,7 @@ private:
     static int32_t EjClosureBase(uint32_t flags);
     // The byte of reset mark 0; daily marks follow 0xC8 bytes after the reset marks.
     static int64_t MarkBase(uint32_t flags);
-    bool DecodeDailyBlock(int32_t offset, DailyReportRecord& out) const;
+    bool DecodeDailyBlock(int32_t offset, DailyReportRecord& out, int32_t* length = nullptr) const;
     bool MarkAt(int64_t offset) const;
 
     bool valid_ = false;

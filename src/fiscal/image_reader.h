@@ -38,6 +38,7 @@ public:
     ComplementCursor(const ImageReader& image, int64_t offset) : image_(image), pos_(offset) {}
 
     bool ok() const { return ok_; }
+    int64_t pos() const { return pos_; }
 
     uint32_t U2();
     uint32_t U4();

@@ -2,12 +2,15 @@
 
 #include "catalog/device_lookup.h"
 
+#include "devices/data_file_gate.h"
 #include "devices/device_factory.h"
+#include "devices/device_kind.h"
 #include "devices/driver_library.h"
 #include "devices/earlier_outcome.h"
 #include "gui_read_monitor.h"
 #include "devices/report_request.h"
 #include "core/month_range.h"
+#include "devices/saved_class.h"
 #include "output/export_file.h"
 #include "output/report_file.h"
 #include "output/report_file_kind.h"
@@ -377,7 +380,27 @@ void KelvorROMainDialog::OnLoadFromFile(wxCommandEvent&) {
     LoadFromFile(chooser.GetPath());
 }
 
+bool KelvorROMainDialog::ConfirmDataFile(const wxString& dataPath) {
+    const DataFileGate gate = InspectDataFile(dataPath);
+    if (gate.outcome == DataFileGate::Missing) {
+        ShowError(this, gate.text);
+        return false;
+    }
+    return gate.outcome == DataFileGate::Load || AskQuestion(this, gate.text, false);
+}
+
+bool KelvorROMainDialog::RefusedAsOtherKind(const wxString& refusal) {
+    if (refusal.empty()) return false;
+    ShowError(this, refusal);
+    dataState = 0;
+    RefreshControls();
+    return true;
+}
+
 void KelvorROMainDialog::LoadFromFile(const wxString& path) {
+    wxFileName data(path);
+    data.SetExt(L"fm");
+    if (!ConfirmDataFile(data.GetFullPath())) return;
     wxFileName header(path);
     header.SetExt(L"hdr");
     if (!header.FileExists())
@@ -386,14 +409,18 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
     if (!DropReader(TR("Odczyt z pliku usunie poprzednie dane z pamięci! Czy kontynuować?"))) return;
     DeviceDescriptor descriptor;
     if (!CreateSelectedReader(1, descriptor)) return;
-    wxFileName data(path);
-    data.SetExt(L"fm");
+    if (RefusedAsOtherKind(
+            SavedKindRefusal(deviceCatalog.catalog, descriptor, InspectSavedData(data.GetFullPath()))))
+        return;
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0) {
         ShowError(this, wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
         RefreshControls();
         return;
     }
+    if (RefusedAsOtherKind(
+            DataKindRefusal(deviceCatalog.catalog, descriptor, *reader, FMDateTime::Now())))
+        return;
     const wxString unique = reader->GetUniqueNumber();
     if (unique.empty()) {
         ShowError(this, TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));
@@ -443,6 +470,10 @@ void KelvorROMainDialog::MakeReport() {
     } else {
         documentLabel = DocumentLabel(params.documentTitle, reader->GetUniqueNumber());
         dataState = 2;
+        // The report stands as computed; the user learns what it rests on.
+        const wxString warning = PlausibilityWarning(deviceCatalog.catalog, reader->CatalogDescriptor(),
+                                                     *reader, FMDateTime::Now());
+        if (!warning.empty()) ShowWarning(this, warning);
         ShowInformation(this, TR("Raport przygotowany"));
     }
     RefreshControls();

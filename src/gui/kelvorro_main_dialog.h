@@ -106,6 +106,13 @@ private:
     // Before a new read or load: drops the reader, asking first when its data
     // are in use. False: the user keeps them.
     bool DropReader(const wxString& question);
+    // Before a load: the file exists and, when it differs from its integrity
+    // record, the user still wants it (default No). False: nothing loaded.
+    bool ConfirmDataFile(const wxString& dataPath);
+    // A load whose file or data belong to another kind of device: the
+    // refusal shown and the report section off, as after a failed load.
+    // False when there is no refusal.
+    bool RefusedAsOtherKind(const wxString& refusal);
     // A new reader for the selected device (fromFile as for CreateDevice);
     // false after the device-choice error.
     bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);

@@ -35,8 +35,9 @@ void ShowWarning(wxWindow* parent, const wxString& text) {
     Show(parent, text, TR("Ostrzeżenie"), wxOK | wxICON_WARNING);
 }
 
-bool AskQuestion(wxWindow* parent, const wxString& text) {
-    return Show(parent, text, TR("Pytanie"), wxYES_NO | wxICON_QUESTION) == wxID_YES;
+bool AskQuestion(wxWindow* parent, const wxString& text, bool defaultYes) {
+    const long style = wxYES_NO | wxICON_QUESTION | (defaultYes ? 0 : wxNO_DEFAULT);
+    return Show(parent, text, TR("Pytanie"), style) == wxID_YES;
 }
 
 void ShowFatalAndExit(const wxString& text, int exitCode) {

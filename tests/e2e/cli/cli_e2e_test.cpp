@@ -17,6 +17,9 @@
 #include "catalog/device_descriptor.h"
 #include "harness.h"
 #include "devices/printer_devices.h"
+#include "devices/report_request.h"
+
+#include <wx/datetime.h>
 #include "support/fm_image_builder.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +171,7 @@ TEST_F(CliTest, RefusalsAndUsage) {
         {"read --device 'ZENTO 1.03' --tcp 127.0.0.1:9", 1,
          "Błąd wyboru urządzenia! (1)\n\"ZENTO 1.03\" nie ma połączenia TCP/IP; dostępne połączenia: "
          "RS232."},
-        {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Błąd odczytu danych fiskalnych (kod: "},
+        {"info --device 'ZENTO EJ 1.01' missing.fm", 1, "Nie znaleziono pliku danych: missing.fm"},
         {"report --device 'ZENTO EJ 1.01' " + Sample(), 2, "exactly one of --numbers"},
         {"devices --wide", 2, "unknown option: --wide"},
         {"frobnicate", 2, "unknown command"},
@@ -190,6 +193,95 @@ TEST_F(CliTest, RefusalsAndUsage) {
         EXPECT_EQ(c.code, r.code) << c.args << "\n" << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << c.args << "\n" << r.err;
     }
+}
+
+// The integrity record written with the data: sha256sum -c accepts it; a file
+// changed since (one byte, at the offset a user found) is refused unless
+// --force; a file saved for another kind of device is refused by its name.
+TEST_F(CliTest, IntegrityRecordAndDeviceKind) {
+    EXPECT_EQ(0, Shell("sha256sum --strict -c 'ZEJ 00004242.sha256'").code);
+    EXPECT_EQ(0, Cli("info --device 'ZENTO EJ 1.01' " + Sample()).code);
+    const Result other = Cli("report --device 'ZENTO 1.02' --numbers 1-3 " + Sample());
+    EXPECT_EQ(1, other.code);
+    EXPECT_EQ("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01.\n", other.err);
+    EXPECT_EQ("", other.out);
+
+    std::string bytes = Read(sample_);
+    bytes[0xB1A3] = static_cast<char>(bytes[0xB1A3] ^ 0x10);
+    std::ofstream(sample_, std::ios::binary) << bytes;
+    EXPECT_NE(0, Shell("sha256sum --strict -c 'ZEJ 00004242.sha256'").code);
+    for (const char* command : {"info", "report --numbers 1-3", "export --numbers 1-3 --format csv"}) {
+        const Result r = Cli(std::string(command) + " --device 'ZENTO EJ 1.01' " + Sample());
+        EXPECT_EQ(1, r.code) << command;
+        EXPECT_EQ(0u, r.err.find("Plik danych różni się od zapisanego ")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(" (uszkodzony albo zmieniony). Czy mimo to wczytać?"));
+        EXPECT_EQ("", r.out) << command;
+    }
+    const Result forced = Cli("report --force --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample());
+    EXPECT_NE(1, forced.code) << forced.err;
+    EXPECT_NE(std::string::npos, forced.out.find("RAPORT OKRESOWY")) << forced.err;
+    EXPECT_NE(std::string::npos, forced.err.find("Wczytano mimo to (--force).")) << forced.err;
+}
+
+// Data that fail the plausibility check still give the report the window
+// would give, byte for byte; the findings go to standard error and the exit
+// code is 4.
+TEST_F(CliTest, ImplausibleDataReportWithExitCode4) {
+    const uint32_t flags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
+    FmImageBuilder b(0x100000, flags);
+    b.UniqueSlot(0, "XXZEJ 00000777");
+    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                     {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+    for (const int n : {1, 2, 4}) {  // report 3 is missing
+        DailyReportRecord d;
+        Cents12(d.sales[0], 10000 * n);
+        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+    }
+    DeviceDescriptor descriptor;
+    descriptor.className = L"ZentoEJ";
+    descriptor.flags = flags | FLAG_ENABLE_STOP_BITS;
+    DevZentoEV reader(descriptor, 1);
+    FMBlob blob;
+    ASSERT_TRUE(blob.Allocate(b.bytes().size()));
+    std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+    reader.SetImage(std::move(blob));
+    ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
+
+    ReportRequestForm form;
+    form.numberFromText = L"1";
+    form.numberToText = L"3";
+    ReportParams params;
+    ASSERT_TRUE(BuildReportRequest(form, reader, params).empty());
+    wxArrayString lines;
+    ASSERT_EQ(0, reader.MakeReport(lines, params));
+    std::string expected;
+    for (const wxString& line : lines) expected += line.utf8_string() + "\n";
+
+    const std::string file = "'" + (dir_ / "ZEJ 00000777.fm").string() + "'";
+    const Result r = Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 " + file);
+    EXPECT_EQ(4, r.code) << r.err;
+    EXPECT_EQ(0u, r.err.find("Dane nie pasują do wybranego urządzenia albo są uszkodzone:\n"
+                             "- raport dobowy nr 4 z 2024-03-05: numer nie następuje po 2\n"))
+        << r.err;
+    // Only the lines with the time of printing may differ (a minute passed).
+    const std::string today = wxDateTime::Now().Format(L"%Y-%m-%d").utf8_string();
+    auto clockLine = [&](const std::string& line) {
+        const size_t text = line.find_first_not_of(' ');
+        return line.find(today) != std::string::npos ||
+               (text != std::string::npos && line.size() - text == 5 && line[text + 2] == ':');
+    };
+    std::istringstream got(r.out), want(expected);
+    std::string a, c;
+    while (std::getline(want, c)) {
+        ASSERT_TRUE(static_cast<bool>(std::getline(got, a)));
+        if (!clockLine(c)) {
+            EXPECT_EQ(c, a);
+        }
+    }
+    EXPECT_FALSE(static_cast<bool>(std::getline(got, a)));
+    EXPECT_EQ(4, Cli("export --device 'ZENTO EJ 1.01' --numbers 1-3 --format json " + file).code);
+    EXPECT_EQ(4, Cli("info --device 'ZENTO EJ 1.01' " + file).code);
 }
 
 // Each command's own usage, also after other options; the whole usage names them all.
@@ -373,7 +465,9 @@ TEST_F(CliTest, CashRegisterRecordFile) {
     EXPECT_EQ("%PDF", Read(dir_ / "k.pdf").substr(0, 4));
     const Result image = Cli("info --device 'KAPRA HS EJ 4.0x' " + Sample());
     EXPECT_EQ(1, image.code);
-    EXPECT_NE(std::string::npos, image.err.find("(kod: 102)")) << image.err;
+    EXPECT_NE(std::string::npos,
+              image.err.find("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01."))
+        << image.err;
 }
 
 // On a terminal the read shows its progress on one line, which ends at 100 %.

@@ -211,11 +211,98 @@ TEST_F(CommandsTest, CashRegisterRecordFile) {
         EXPECT_EQ(expected[i], got[i]) << i;
     }
 
-    // A printer's memory image chosen for a cash register is no record file.
+    // A printer's memory image chosen for a cash register is refused before the load.
     messages.Answer(wxID_YES);
     dialog->LoadFromFile(SaveSample());
-    EXPECT_EQ(wxString::FromUTF8("Błąd odczytu danych fiskalnych (kod: 102)."), LastMessage());
+    EXPECT_EQ(wxString::FromUTF8("Błędny wybór urządzenia. Plik zawiera pamięć drukarki fiskalnej, a "
+                                 "wybrano kasę rejestrującą."),
+              LastMessage());
     EXPECT_EQ(0, dialog->DataState());
+}
+
+// The integrity record beside a saved file: a file changed since it was
+// saved is loaded only when the user says Yes to the question (No is the
+// default); a missing file is named; a file saved for another kind of
+// device is refused; implausible data give the report with a warning first.
+TEST_F(CommandsTest, ChangedMissingForeignAndImplausibleFiles) {
+    const wxString path = SaveSample();
+    ASSERT_TRUE(wxFileExists(wxFileName(folder, L"ZEJ 00004242.sha256").GetFullPath()));
+    dialog->LoadFromFile(path);
+    ASSERT_EQ(1, dialog->DataState());
+
+    wxFFile file(path, L"r+b");
+    file.Seek(0xB1A3);
+    char byte = 0;
+    file.Read(&byte, 1);
+    byte = static_cast<char>(byte ^ 0x10);
+    file.Seek(0xB1A3);
+    file.Write(&byte, 1);
+    file.Close();
+    messages.shown.clear();
+    dialog->LoadFromFile(path);  // answered with the default
+    ASSERT_EQ(1u, messages.shown.size());
+    const ShownMessage& asked = messages.shown[0];
+    EXPECT_EQ(L"Pytanie", asked.title);
+    EXPECT_TRUE(asked.text.StartsWith(wxString::FromUTF8("Plik danych różni się od zapisanego ")));
+    EXPECT_TRUE(asked.text.EndsWith(wxString::FromUTF8(" (uszkodzony albo zmieniony). Czy mimo to wczytać?")));
+    EXPECT_TRUE(asked.style & wxNO_DEFAULT);
+    EXPECT_EQ(1, dialog->DataState()) << "the data held before stay";
+
+    messages.shown.clear();
+    messages.Answer(wxID_YES);  // load it anyway
+    messages.Answer(wxID_YES);  // replace the data held
+    dialog->LoadFromFile(path);
+    EXPECT_EQ(wxString::FromUTF8("Dane odczytane, numer unikatowy: ZEJ 00004242."), messages.shown.at(2).text);
+
+    const wxString missing = wxFileName(folder, L"none.fm").GetFullPath();
+    dialog->LoadFromFile(missing);
+    EXPECT_EQ(wxString::FromUTF8("Nie znaleziono pliku danych: ") + missing, LastMessage());
+
+    // Saved by a "ZENTO EJ 1.01" reader (its class name in the file), chosen as "ZENTO 1.02".
+    FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
+    b.UniqueSlot(0, "XXZEJ 00000777");
+    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
+                     {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+    for (const int n : {1, 2, 4}) {  // report 3 is missing
+        DailyReportRecord d;
+        Cents12(d.sales[0], 10000 * n);
+        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+    }
+    DeviceDescriptor descriptor;
+    descriptor.className = L"ZentoEJ";
+    descriptor.flags = b.flags();
+    DevZentoEV reader(descriptor, 1);
+    FMBlob blob;
+    blob.Allocate(b.bytes().size());
+    std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+    reader.SetImage(std::move(blob));
+    ASSERT_EQ(0, reader.SaveData(folder, 0));
+    const wxString foreign = wxFileName(folder, L"ZEJ 00000777.fm").GetFullPath();
+    dialog->deviceChoice->SetStringSelection(L"ZENTO 1.02");
+    dialog->RefreshControls();
+    messages.Answer(wxID_YES);  // replace the data held
+    dialog->LoadFromFile(foreign);
+    EXPECT_EQ(wxString::FromUTF8("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01."),
+              LastMessage());
+    EXPECT_EQ(0, dialog->DataState());
+
+    dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
+    dialog->RefreshControls();
+    dialog->LoadFromFile(foreign);
+    ASSERT_EQ(1, dialog->DataState());
+    dialog->reportKindRadio->SetSelection(0);
+    dialog->numberFromText->ChangeValue(L"1");
+    dialog->numberToText->ChangeValue(L"3");
+    messages.shown.clear();
+    dialog->MakeReport();
+    ASSERT_EQ(2u, messages.shown.size()) << LastMessage();
+    EXPECT_EQ(wxString::FromUTF8("Ostrzeżenie"), messages.shown[0].title);
+    EXPECT_EQ(wxString::FromUTF8("Dane nie pasują do wybranego urządzenia albo są uszkodzone:\n"
+                                 "- raport dobowy nr 4 z 2024-03-05: numer nie następuje po 2\n"),
+              messages.shown[0].text);
+    EXPECT_EQ(L"Raport przygotowany", messages.shown[1].text);
+    EXPECT_EQ(2, dialog->DataState());
 }
 
 // "Zapis raportu": the chosen filter's extension for a bare name, the kind

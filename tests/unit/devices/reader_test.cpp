@@ -159,9 +159,10 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
 
 TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     TempFolder dir;
-    const DeviceDescriptor d = Descriptor("zentoev", PROTO_KELVOR, FLAG_FM_START_1MEG);
+    const uint32_t flags = FLAG_FM_1MEG | FLAG_FM_START_1MEG;
+    const DeviceDescriptor d = Descriptor("zentoev", PROTO_KELVOR, flags);
     // A raw 2 MiB image from device address 0: the reader keeps the upper 1 MiB.
-    FmImageBuilder upper(0x100000, FLAG_FM_START_1MEG);
+    FmImageBuilder upper(0x100000, flags);
     upper.UniqueSlot(0, "NUUPPER1");
     upper.Daily(FmSeconds(2016, 1, 3), 1, DailyReportRecord());
     std::vector<uint8_t> raw(0x200000, 0x5A);
@@ -178,6 +179,9 @@ TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
 
     // A 512 KiB memory inside a longer raw file is cut to its size...
     std::vector<uint8_t> longer = Sample(0x80000, 0);
+    // Without work-mode pairs, as a single-mode device writes it: a plain
+    // file is copied only when it fits the device.
+    std::fill(longer.begin() + 0x2F6, longer.begin() + 0x300, 0xFF);
     longer.resize(0x90000, 0x00);
     WriteBytes(dir.File(L"long.bin"), longer);
     DevZentoEV cut(Descriptor("zentoev", PROTO_KELVOR), 1);
@@ -191,6 +195,14 @@ TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     ASSERT_EQ(vix.LoadData(dir.File(L"ZEN00012345.fm")), 0);
     EXPECT_EQ(ReadBytes(dir.File(L"ZEN00012345.fm")), plainCopy);
     EXPECT_FALSE(before.empty());
+
+    // A raw image with structures the device never writes (work-mode pairs
+    // on a single-mode device) loads, but is not saved under its class.
+    TempFolder other;
+    WriteBytes(other.File(L"raw.bin"), Sample(0x80000, 0));
+    DevZentoEV foreign(Descriptor("zentoev", PROTO_KELVOR), 1);
+    ASSERT_EQ(foreign.LoadData(other.File(L"raw.bin")), 0);
+    EXPECT_FALSE(FileExists(other.File(L"ZEN00012345.fm")));
 }
 
 TEST(PrinterReaders, DamagedFilesFailAndKeepTheDataHeld) {

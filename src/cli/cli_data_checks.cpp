@@ -1,0 +1,41 @@
+#include "cli_data_checks.h"
+
+#include "devices/data_file_gate.h"
+#include "devices/device_kind.h"
+#include "devices/saved_class.h"
+
+#include "core/ui_text.h"
+
+namespace {
+int Refuse(const wxString& text, std::ostream& err) {
+    err << text.utf8_string() << "\n";
+    return 1;
+}
+}  // namespace
+
+int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
+                            const wxString& path, bool force, std::ostream& err) {
+    const DataFileGate gate = InspectDataFile(path);
+    if (gate.outcome == DataFileGate::Missing) return Refuse(gate.text, err);
+    if (gate.outcome == DataFileGate::Changed) {
+        if (!force) return Refuse(gate.text, err);
+        err << (gate.text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
+    }
+    const wxString refusal = SavedKindRefusal(catalog, chosen, InspectSavedData(path));
+    return refusal.empty() ? 0 : Refuse(refusal, err);
+}
+
+int CheckDataAfterLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
+                       const BaseDevice& reader, std::ostream& err) {
+    const wxString refusal = DataKindRefusal(catalog, chosen, reader, FMDateTime::Now());
+    return refusal.empty() ? 0 : Refuse(refusal, err);
+}
+
+bool WarnImplausible(const CatalogMap& catalog, const DeviceDescriptor& chosen,
+                     const BaseDevice& reader, std::ostream& err) {
+    const wxString warning = PlausibilityWarning(catalog, chosen, reader, FMDateTime::Now());
+    if (warning.empty()) return false;
+    err << warning.utf8_string();
+    if (!warning.EndsWith(L"\n")) err << "\n";
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "printer_plausibility.h"
+
+#include "fm_solvar_ev.h"
+
+#include "catalog/device_descriptor.h"
+#include "core/ui_text.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+constexpr int32_t kPatternSize = 256;
+
+// The memory size a device of these flags has.
+int32_t ExpectedSize(uint32_t flags) {
+    if (flags & FLAG_FM_1MEG) return 0x100000;
+    if (flags & FLAG_FM_256K) return 0x40000;
+    return 0x80000;
+}
+
+wxString KindName(int kind) {
+    switch (kind) {
+        case KIND_DAILY_REPORT: return TR("raport dobowy");
+        case KIND_FISCALISATION: return TR("fiskalizacja");
+        case KIND_RAM_RESET: return TR("zerowanie pamięci RAM");
+        case KIND_VAT_RATES: return TR("zmiana stawek VAT");
+        case KIND_READ_ONLY: return TR("przejście w tryb tylko do odczytu");
+        case KIND_CURRENCY: return TR("zmiana waluty");
+        default: return TR("rekord");
+    }
+}
+
+class PrinterCheck {
+public:
+    PrinterCheck(const FM_SolvarEV& fm, const FMDateTime& today, PlausibilityFindings& out)
+        : fm_(fm), latest_(today.seconds - today.seconds % kDay + kDay), out_(out) {}
+
+    void Run();
+
+private:
+    void Memory(const wxString& problem) { out_.Add(TR("pamięć"), -1, FMDateTime(), problem); }
+    void Found(const FMIndexEntry& e, int number, const wxString& problem) {
+        out_.Add(KindName(e.kind), number, e.date, problem);
+    }
+    void Layout();
+    void Entry(const FMIndexEntry& e, const FMIndexEntry* next);
+    void Daily(const FMIndexEntry& e, const FMIndexEntry* next);
+    void Amounts(const FMIndexEntry& e, const DailyReportRecord& r);
+
+    const FM_SolvarEV& fm_;
+    const int64_t latest_;
+    PlausibilityFindings& out_;
+    int64_t fiscalised_ = 0;
+    int64_t lastDailyDate_ = 0;
+    int lastNumber_ = 0;
+};
+
+void PrinterCheck::Layout() {
+    const uint32_t flags = fm_.Flags();
+    const int32_t expected = ExpectedSize(flags);
+    if (fm_.MemorySize() != expected)
+        Memory(wxString::Format(TR("rozmiar %d KiB, a urządzenie ma pamięć %d KiB"),
+                                fm_.MemorySize() / 1024, expected / 1024));
+    if (!(flags & FLAG_MULTIMODE) && fm_.WorkModePairCount() > 0)
+        Memory(TR("zapis trybu pracy, którego to urządzenie nie prowadzi"));
+    if (!(flags & FLAG_HOMOL_2015) && fm_.DailyReportCount() > 0 &&
+        !fm_.DailyDigestText(0).empty() &&
+        (fm_.DailyReportCount() < 2 || !fm_.DailyDigestText(1).empty()))
+        Memory(TR("skróty raportów dobowych, których to urządzenie nie zapisuje"));
+}
+
+void PrinterCheck::Amounts(const FMIndexEntry& e, const DailyReportRecord& r) {
+    bool valid = IsPackedBcd(r.grandTotal, 12) && IsPackedBcd(r.cancelledReceiptAmount, 6) &&
+                 IsPackedBcd(r.feeTotal, 6);
+    for (int k = 0; k < kVatSlotCount; ++k)
+        valid = valid && IsPackedBcd(r.sales[k], 12) && IsPackedBcd(r.invoiceSales[k], 12) &&
+                IsPackedBcd(r.fees[k], 12);
+    if (!valid) Found(e, e.number, TR("kwota nie jest poprawną liczbą (cyfra powyżej 9)"));
+}
+
+void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
+    const int number = e.number;
+    if (lastNumber_ > 0 && number != lastNumber_ + 1)
+        Found(e, number, wxString::Format(TR("numer nie następuje po %d"), lastNumber_));
+    lastNumber_ = number;
+    const int64_t date = e.dateSeconds;
+    if (date < lastDailyDate_)
+        Found(e, number, TR("data wcześniejsza niż poprzedniego raportu dobowego"));
+    else if (fiscalised_ > 0 && date < fiscalised_)
+        Found(e, number, TR("data wcześniejsza niż fiskalizacja"));
+    if (date >= latest_) Found(e, number, TR("data późniejsza niż dzisiejsza"));
+    if (date > lastDailyDate_) lastDailyDate_ = date;
+
+    if (e.dataOffset < 0) {
+        Found(e, number, TR("brak bloku danych"));
+        return;
+    }
+    DailyReportRecord r;
+    int32_t length = 0;
+    if (!fm_.DecodeStoredDaily(e.dataOffset, r, length)) {
+        Found(e, number, TR("blok danych wychodzi poza pamięć"));
+        return;
+    }
+    Amounts(e, r);
+    if (r.salesEnd != 0 && (r.salesEnd > e.dateSeconds || r.salesStart > r.salesEnd ||
+                            (fiscalised_ > 0 && r.salesStart < fiscalised_)))
+        Found(e, number, TR("czas sprzedaży poza okresem raportu"));
+    if (r.link != 0) {
+        FMIndexEntry linked;
+        if (r.link >= e.entry || !fm_.ReadIndexEntry(r.link, linked) ||
+            linked.kind != KIND_DAILY_REPORT || linked.dataOffset < 0)
+            Found(e, number, TR("odwołanie poza obszar raportów dobowych"));
+    }
+    // Blocks follow one another in whole units: a block read under another
+    // device's layout ends before or after the next one begins.
+    if (next) {
+        const int32_t unit = fm_.Flags() & (FLAG_FM_1MEG | FLAG_FM_512K_2015) ? 8 : 4;
+        const int64_t rounded = (static_cast<int64_t>(length) + unit - 1) / unit * unit;
+        if (next->dataOffset - static_cast<int64_t>(e.dataOffset) != rounded)
+            Found(e, number,
+                  wxString::Format(TR("długość bloku (%d B) nie zgadza się z układem pamięci"),
+                                   static_cast<int>(next->dataOffset - e.dataOffset)));
+    }
+}
+
+void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
+    if (e.kind < 0) {
+        out_.Add(TR("rekord"), e.entry, e.date, wxString::Format(TR("nieznany kod rekordu %d"), e.code));
+        return;
+    }
+    if (e.dataOffset >= 0 && (e.dataOffset < fm_.DataAreaOffset() ||
+                              e.dataOffset >= fm_.MemorySize() - kPatternSize)) {
+        const bool numbered = e.kind == KIND_DAILY_REPORT || e.kind == KIND_RAM_RESET;
+        Found(e, numbered ? e.number : -1, TR("blok danych poza obszarem danych"));
+        return;
+    }
+    switch (e.kind) {
+        case KIND_DAILY_REPORT:
+            Daily(e, next);
+            break;
+        case KIND_FISCALISATION:
+            if (fiscalised_ == 0) fiscalised_ = e.dateSeconds;
+            break;
+        case KIND_VAT_RATES: {
+            VatRateCode rates[kVatSlotCount];
+            if (e.dataOffset < 0 || !fm_.DecodeVatRates(e.dataOffset, rates)) {
+                Found(e, -1, TR("brak bloku danych"));
+                break;
+            }
+            for (const VatRateCode rate : rates)
+                if (!IsRateCode(rate)) {
+                    Found(e, -1, TR("stawka nie jest poprawną liczbą"));
+                    break;
+                }
+            break;
+        }
+        case KIND_RAM_RESET: {
+            RamResetRecord reset;
+            if (e.dataOffset < 0 || !fm_.DecodeRamReset(e.dataOffset, reset))
+                Found(e, e.number, TR("błędny bajt kontrolny"));
+            break;
+        }
+        case KIND_CURRENCY: {
+            const wxString code = e.dataOffset < 0 ? wxString() : fm_.CurrencyText(e.dataOffset);
+            bool letters = code.length() == 3;
+            for (const wxUniChar c : code) letters = letters && c >= 'A' && c <= 'Z';
+            if (!letters) Found(e, -1, TR("kod waluty nie składa się z trzech liter"));
+            break;
+        }
+        default:
+            break;
+    }
+    if (e.dateSeconds >= latest_ && e.kind != KIND_DAILY_REPORT)
+        Found(e, -1, TR("data późniejsza niż dzisiejsza"));
+}
+
+void PrinterCheck::Run() {
+    if (!fm_.IsValid()) {
+        Memory(TR("brak poprawnego obszaru danych"));
+        return;
+    }
+    Layout();
+    const int count = fm_.IndexEntryCount();
+    // The next entry with a block inside the data area, for the length of
+    // the blocks before it; count when there is none.
+    int after = -1;
+    FMIndexEntry e, blockAfter;
+    for (int i = 0; i < count && fm_.ReadIndexEntry(i, e); ++i) {
+        if (after <= i) {
+            after = count;
+            for (int j = i + 1; j < count; ++j) {
+                if (fm_.ReadIndexEntry(j, blockAfter) && blockAfter.dataOffset >= fm_.DataAreaOffset() &&
+                    blockAfter.dataOffset < fm_.MemorySize() - kPatternSize) {
+                    after = j;
+                    break;
+                }
+            }
+        }
+        Entry(e, after < count ? &blockAfter : nullptr);
+    }
+}
+
+}  // namespace
+
+PlausibilityFindings CheckPrinterMemory(const uint8_t* image, size_t size, uint32_t flags,
+                                        const FMDateTime& today) {
+    PlausibilityFindings findings;
+    const FM_SolvarEV fm(image, size, flags);
+    PrinterCheck(fm, today, findings).Run();
+    return findings;
+}

@@ -1,0 +1,167 @@
+// The integrity record beside a saved data file: sha256sum -c accepts it, a
+// load finds the files as saved, and any change to them — down to one bit —
+// is seen. Without the record a damaged file still never crashes a load or
+// the plausibility check; how many damages that check sees is printed.
+#include "temp_folder.h"
+
+#include "devices/data_file_gate.h"
+#include "devices/dev_kapra.h"
+#include "devices/integrity_record.h"
+#include "devices/printer_devices.h"
+
+#include "support/device_samples.h"
+#include "support/record_list_builder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace {
+
+const uint32_t kZentoEJ = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015 | FLAG_ENABLE_STOP_BITS;
+
+DeviceDescriptor Descriptor(const wchar_t* cls, uint32_t flags) {
+    DeviceDescriptor d;
+    d.className = cls;
+    d.flags = flags;
+    return d;
+}
+
+// The first sample's memory saved as after a read; the path of its .fm.
+wxString SavePrinter(const TempFolder& dir) {
+    const PrinterSample& sample = PrinterSamples()[0];
+    const std::vector<uint8_t> bytes = BuildSampleImage(sample, kZentoEJ);
+    DevZentoEV reader(Descriptor(L"ZentoEJ", kZentoEJ), 1);
+    FMBlob blob;
+    EXPECT_TRUE(blob.Allocate(bytes.size()));
+    std::memcpy(blob.data(), bytes.data(), bytes.size());
+    reader.SetImage(std::move(blob));
+    reader.SetHeaderText(wxString::FromUTF8(sample.header));
+    EXPECT_EQ(0, reader.SaveData(dir.path(), 0));
+    return dir.File(wxString::FromUTF8(sample.unique) + L".fm");
+}
+
+wxString SaveRecords(const TempFolder& dir) {
+    DevKapra reader(Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 1);
+    reader.SetRecords(SampleCashRecords(), kSampleCashUnique);
+    reader.SetHeaderText(wxString::FromUTF8(kSampleCashHeader));
+    EXPECT_EQ(0, reader.SaveData(dir.path(), 0));
+    return dir.File(wxString(kSampleCashUnique) + L".fm");
+}
+
+int Sha256sumCheck(const TempFolder& dir, const wxString& record) {
+    const std::string line = "cd '" + dir.path().utf8_string() + "' && sha256sum --quiet --strict -c '" +
+                             wxFileName(record).GetFullName().utf8_string() + "' >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
+    TempFolder dir;
+    for (const wxString& data : {SavePrinter(dir), SaveRecords(dir)}) {
+        const wxString record = IntegrityRecordPath(data);
+        ASSERT_TRUE(FileExists(record)) << data;
+        EXPECT_EQ(0, Sha256sumCheck(dir, record)) << data;
+        EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
+        EXPECT_EQ(DataFileGate::Load, InspectDataFile(data).outcome);
+
+        // One byte of the data or of the header file is a change.
+        for (const wxString& changed : {data, wxFileName(data).GetPathWithSep() + wxFileName(data).GetName() + L".hdr"}) {
+            std::vector<uint8_t> bytes = ReadBytes(changed);
+            const std::vector<uint8_t> before = bytes;
+            bytes[bytes.size() / 2] ^= 0x01;
+            WriteBytes(changed, bytes);
+            EXPECT_NE(0, Sha256sumCheck(dir, record)) << changed;
+            const IntegrityCheck check = CheckIntegrityRecord(data);
+            EXPECT_EQ(IntegrityCheck::Changed, check.state) << changed;
+            EXPECT_TRUE(wxDateTime().ParseFormat(check.savedAt, L"%d.%m.%Y %H:%M")) << check.savedAt;
+            const DataFileGate gate = InspectDataFile(data);
+            EXPECT_EQ(DataFileGate::Changed, gate.outcome);
+            EXPECT_EQ(wxString::FromUTF8("Plik danych różni się od zapisanego ") + check.savedAt +
+                          wxString::FromUTF8(" (uszkodzony albo zmieniony). Czy mimo to wczytać?"),
+                      gate.text);
+            WriteBytes(changed, before);
+        }
+        // A damaged record vouches for nothing; without one a file loads as before.
+        std::vector<uint8_t> text = ReadBytes(record);
+        text[std::find(text.begin(), text.end(), '\n') - text.begin() + 1] = 'Z';
+        WriteBytes(record, text);
+        EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
+        wxRemoveFile(record);
+        EXPECT_EQ(IntegrityCheck::NoRecord, CheckIntegrityRecord(data).state);
+    }
+    const wxString missing = dir.File(L"none.fm");
+    const DataFileGate gate = InspectDataFile(missing);
+    EXPECT_EQ(DataFileGate::Missing, gate.outcome);
+    EXPECT_EQ(wxString::FromUTF8("Nie znaleziono pliku danych: ") + missing, gate.text);
+}
+
+// Saving with and without an existing record writes the same data file.
+TEST(IntegrityRecord, NeverChangesTheDataFiles) {
+    TempFolder dir;
+    const wxString data = SaveRecords(dir);
+    const std::vector<uint8_t> first = ReadBytes(data);
+    wxRemoveFile(IntegrityRecordPath(data));
+    DevKapra reader(Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 1);
+    ASSERT_EQ(0, reader.LoadData(data));
+    ASSERT_EQ(0, reader.SaveData(dir.path(), 1));
+    EXPECT_EQ(first, ReadBytes(data));
+    EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
+}
+
+struct FlipTally {
+    int flips = 0, seenByRecord = 0, loadFailed = 0, findings = 0, unnoticed = 0;
+};
+
+// Single-bit flips at seeded positions spread over the file, each undone
+// before the next.
+template <class Reader>
+FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, uint32_t seed) {
+    FlipTally t;
+    const std::vector<uint8_t> original = ReadBytes(data);
+    const wxString record = IntegrityRecordPath(data);
+    const std::vector<uint8_t> recordBytes = ReadBytes(record);
+    std::mt19937 random(seed);
+    const FMDateTime today = FMDateTime::Now();
+    for (int i = 0; i < count; ++i) {
+        std::vector<uint8_t> bytes = original;
+        const size_t bit = random() % (bytes.size() * 8);
+        bytes[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        WriteBytes(data, bytes);
+        WriteBytes(record, recordBytes);
+        ++t.flips;
+        if (CheckIntegrityRecord(data).state == IntegrityCheck::Changed) ++t.seenByRecord;
+        // Without the record: the load and the check on their own.
+        wxRemoveFile(record);
+        Reader reader(d, 1);
+        if (reader.LoadData(data) != 0 || reader.GetUniqueNumber().empty())
+            ++t.loadFailed;
+        else if (!reader.CheckData(d.flags, today).empty())
+            ++t.findings;
+        else
+            ++t.unnoticed;
+    }
+    WriteBytes(data, original);
+    WriteBytes(record, recordBytes);
+    return t;
+}
+
+TEST(IntegrityRecord, SeededBitFlipsAreAllCaught) {
+    TempFolder dir;
+    const FlipTally image =
+        FlipBits<DevZentoEV>(SavePrinter(dir), Descriptor(L"ZentoEJ", kZentoEJ), 600, 21);
+    const FlipTally records =
+        FlipBits<DevKapra>(SaveRecords(dir), Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 600, 42);
+    for (const auto& [name, t] : {std::make_pair("printer image", image), std::make_pair("record file", records)}) {
+        EXPECT_EQ(t.flips, t.seenByRecord) << name;
+        std::printf("%s: %d flips, all seen by the integrity record; without it %d fail to load, "
+                    "%d give findings, %d pass unnoticed\n",
+                    name, t.flips, t.loadFailed, t.findings, t.unnoticed);
+    }
+}
+
+}  // namespace
