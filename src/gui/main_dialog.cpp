@@ -121,16 +121,15 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     section1->Add(Label(this, TR("1.")), 0, wxALL, 5);
     auto* readLoad = new wxBoxSizer(wxVERTICAL);
     readButton = new wxButton(this, ID_READ_BUTTON, TR("Odczytaj dane z urządzenia"));
-    // "Pełny odczyt" beside the read button, so the rows below stay where they were.
-    auto* readRow = new wxBoxSizer(wxHORIZONTAL);
-    readRow->Add(readButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    fullReadCheck = new wxCheckBox(this, wxID_ANY, TR("Pełny odczyt"));
-    readRow->Add(fullReadCheck, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    readLoad->Add(readRow, 0, wxALIGN_CENTER_HORIZONTAL, 0);
+    readLoad->Add(readButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     readLoad->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
                   wxEXPAND | wxALL, 5);
     loadButton = new wxButton(this, ID_LOAD_BUTTON, TR("Wczytaj dane z pliku"));
     readLoad->Add(loadButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    // "Pełny odczyt" belongs to the read; under the buttons it moves none of
+    // them and keeps the three sections as wide as they were.
+    fullReadCheck = new wxCheckBox(this, wxID_ANY, TR("Pełny odczyt"));
+    readLoad->Add(fullReadCheck, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     section1->Add(readLoad, 1, wxEXPAND, 5);
     commandRow->Add(section1, 1, wxEXPAND, 5);
     commandRow->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
