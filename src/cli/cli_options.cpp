@@ -307,7 +307,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         if (!a.empty() && a[0] == '-') return Text(TR("nieznana opcja: ")) + a;
         if (out.dataFile.empty())
             out.dataFile = U(a);
-        else if (out.command == CliOptions::Command::Export || out.command == CliOptions::Command::Compare)
+        else if (out.command == CliOptions::Command::Export ||
+                 out.command == CliOptions::Command::Compare)
             out.moreDataFiles.push_back(U(a));
         else
             return Text(TR("podano więcej niż jeden plik FILE.fm"));

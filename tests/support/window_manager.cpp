@@ -54,5 +54,5 @@ WindowManager::~WindowManager() {
     int status = 0;
     waitpid(pid, &status, 0);
     // The root window keeps the property of a manager that was killed.
-    std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1");
+    Output("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>&1");
 }

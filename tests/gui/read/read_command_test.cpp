@@ -193,7 +193,7 @@ TEST_F(ReadCommandTest, UnsafeUniqueNumberSavesUnderASafeName) {
     auto emu = Serve("unsafe.bin");
     dialog->ReadFromDevice();
     ASSERT_EQ(Texts().size(), 2u);
-    EXPECT_EQ(Texts()[0], L"Dane odczytane, numer unikatowy: ../ZEJ 1");
+    EXPECT_EQ(Texts()[0], L"Dane odczytane, numer unikatowy: ../ZEJ 1.");
     EXPECT_EQ(Texts()[1], wxString::FromUTF8("Numer unikatowy „../ZEJ 1” nie może być nazwą pliku; plik danych "
                                              "nosi nazwę _._ZEJ 1.fm"));
     EXPECT_TRUE(wxFileExists(wxFileName(wxString::FromUTF8(dir.Path()), L"_._ZEJ 1.fm").GetFullPath()));
