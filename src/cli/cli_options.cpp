@@ -48,7 +48,7 @@ const CommandHelp kCommands[] = {
     {CliOptions::Command::Read, "read",
      "  kelvorro-cli read   (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX]\n"
      "                      (--tcp HOST:PORT | --serial \"COM1,115200,8,N,1,H,\")\n"
-     "                      [--overwrite] [--accept-damaged] [--fresh] [--out-dir DIR]\n",
+     "                      [--overwrite] [--accept-damaged] [--fresh] [--full] [--out-dir DIR]\n",
      "Reads the device and saves the data file named by its unique number into DIR\n"
      "(default: the working directory, made when missing), then prints the unique\n"
      "number and the saved path. A save that fails after the read goes to a new\n"
@@ -58,7 +58,19 @@ const CommandHelp kCommands[] = {
      "safe form of it. Damaged cash-register records are accepted only\n"
      "with --accept-damaged. A read that stops early is kept in DIR and the next\n"
      "read of the device continues it (\"wznowiono odczyt: NN %\" on standard\n"
-     "error); --fresh reads anew.\n"},
+     "error); --fresh reads anew. A complete data file of the same device in DIR\n"
+     "is the read's starting point: only what the device wrote since is read\n"
+     "(\"Odczyt przyrostowy: NN % pamięci z poprzedniego odczytu (DD.MM.RRRR)\" on\n"
+     "standard error); --full reads everything. The past the earlier file held is\n"
+     "compared with the new read: the same, the file is replaced; otherwise the\n"
+     "new read is saved beside it under a name with the date, the differences go\n"
+     "to standard error and the exit code is 3.\n"},
+    {CliOptions::Command::Compare, "compare",
+     "  kelvorro-cli compare (--class NAME | --device \"DEVICE NAME\") [--flags 0xHEX] OLD.fm NEW.fm\n",
+     "Compares two data files of one device: what OLD.fm held must be the same in\n"
+     "NEW.fm (a fiscal memory is written once). Prints \"Pamięć zgodna z odczytem z\n"
+     "DD.MM.RRRR\" (exit 0) or the differences, each with the record's kind,\n"
+     "number, date and both values (exit 3).\n"},
     {CliOptions::Command::Devices, "devices", "  kelvorro-cli devices [--json]\n",
      "Lists the devices the catalog offers: name (--device), class (--class),\n"
      "catalog type, each connection with its default parameters, and flags.\n"},
@@ -75,8 +87,9 @@ const char kCatalogText[] =
     "the catalog entry's flag bits.\n";
 const char kExitText[] =
     "Exit codes: 0 done, 1 refused or failed (message on standard error), 2 usage,\n"
-    "4 made from implausible data (the findings on standard error), 18 and 19 a\n"
-    "catalog that fails its signature or cannot be read.\n";
+    "3 the memory's past differs from the earlier read (read, compare), 4 made\n"
+    "from implausible data (the findings on standard error), 18 and 19 a catalog\n"
+    "that fails its signature or cannot be read.\n";
 
 }  // namespace
 
@@ -223,6 +236,8 @@ bool TakeReadOption(OptionCursor& c, CliOptions& out) {
         out.acceptDamaged = true;
     } else if (a == "--fresh") {
         out.fresh = true;
+    } else if (a == "--full") {
+        out.full = true;
     } else if (a == "--out-dir") {
         if (!c.Value(v)) return c.Fail(Needs("--out-dir", "DIR"));
         out.outDir = U(v);
@@ -249,6 +264,8 @@ std::string CheckCommand(const CliOptions& out, bool rangesDiffer) {
         return std::string();
     }
     if (out.dataFile.empty()) return Text(TR("nie podano pliku FILE.fm"));
+    if (out.command == CliOptions::Command::Compare && out.moreDataFiles.size() != 1)
+        return Text(TR("polecenie compare potrzebuje dwóch plików: OLD.fm i NEW.fm"));
     const bool oneRange = out.range != CliOptions::Range::None && !rangesDiffer;
     if (out.command == CliOptions::Command::Report && !oneRange)
         return ExactlyOne("--numbers, --dates, --month, --settlement");
@@ -290,7 +307,8 @@ std::string ParseCliOptions(const std::vector<std::string>& args, CliOptions& ou
         if (!a.empty() && a[0] == '-') return Text(TR("nieznana opcja: ")) + a;
         if (out.dataFile.empty())
             out.dataFile = U(a);
-        else if (out.command == CliOptions::Command::Export)
+        else if (out.command == CliOptions::Command::Export ||
+                 out.command == CliOptions::Command::Compare)
             out.moreDataFiles.push_back(U(a));
         else
             return Text(TR("podano więcej niż jeden plik FILE.fm"));

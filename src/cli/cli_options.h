@@ -12,7 +12,7 @@
 #include <vector>
 
 struct CliOptions {
-    enum class Command { None, Help, Info, Report, Read, Export, Devices };
+    enum class Command { None, Help, Info, Report, Read, Export, Devices, Compare };
     Command command = Command::None;
     bool help = false;  // COMMAND --help: that command's usage
     bool json = false;  // devices --json
@@ -37,12 +37,13 @@ struct CliOptions {
     bool overwrite = false;
     bool acceptDamaged = false;
     bool fresh = false;  // --fresh: never continue an interrupted read
+    bool full = false;   // --full: read everything, even with an earlier complete read
     wxString outDir;
     // month-end figures
     wxString month;                       // --month YYYY-MM, a range like --dates
     bool byRate = false;                  // export --by-rate
     bool sum = false;                     // export --by-rate --sum
-    std::vector<wxString> moreDataFiles;  // export: the data files after the first
+    std::vector<wxString> moreDataFiles;  // export: files after the first; compare: NEW.fm
 };
 
 // Empty on success; otherwise what is wrong with the command line.

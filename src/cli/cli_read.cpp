@@ -6,6 +6,7 @@
 #include "core/safe_file.h"
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
+#include "devices/earlier_outcome.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -115,12 +116,12 @@ wxString SaveElsewhere(BaseDevice& reader) {
 
 // The finished read saved where asked, else elsewhere; its partial file goes
 // only once a data file is written.
-int SaveRead(BaseDevice& reader, const wxString& folder, bool overwrite, const wxString& existsText,
-             std::ostream& out, std::ostream& err) {
-    const int saved = reader.SaveData(folder, overwrite ? 1 : 0);
+int SaveRead(BaseDevice& reader, const wxString& folder, const wxString& name, bool overwrite,
+             const wxString& existsText, std::ostream& out, std::ostream& err) {
+    const int saved = reader.SaveDataAs(folder, name, overwrite ? 1 : 0);
     if (saved == 0) {
         reader.DropPartial();
-        out << "saved: " << DataFilePath(folder, reader.DataFileName()).utf8_string() << "\n";
+        out << "saved: " << DataFilePath(folder, name).utf8_string() << "\n";
         return 0;
     }
     const wxString kept = SaveElsewhere(reader);
@@ -158,13 +159,17 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
         TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?") + L" (--overwrite)";
     if (!o.overwrite) {
         // The file name the data will have, in its safe form when the unique number is none.
+        // An earlier complete read of this device is no obstacle: it is compared
+        // with and replaced only when the past it holds is unchanged.
         reader->SetUniqueCheck([&](const wxString& unique) {
-            return wxFileName::Exists(DataFilePath(folder, SafeFileNameOf(unique))) ? existsText : wxString();
+            const bool taken = wxFileName::Exists(DataFilePath(folder, SafeFileNameOf(unique)));
+            return taken && !reader->Earlier().Usable() ? existsText : wxString();
         });
     }
 
     // What a read leaves when it stops early is kept beside the data files.
     reader->SetResume(folder, o.fresh ? BaseDevice::ResumeMode::Never : BaseDevice::ResumeMode::Ask);
+    reader->SetFullRead(o.full);
 
     InterruptGuard interrupts;
     CliReadMonitor monitor(o.acceptDamaged, err);
@@ -178,7 +183,11 @@ int RunCliRead(const CliOptions& o, std::ostream& out, std::ostream& err) {
     out << "unique: " << unique.utf8_string() << "\n";
     if (reader->DataFileName() != unique) err << UnsafeUniqueText(unique, reader->DataFileName()).utf8_string() << "\n";
 
-    const int result = SaveRead(*reader, folder, o.overwrite, existsText, out, err);
+    const EarlierOutcome earlier = WeighEarlier(*reader, folder, wxDateTime::Now());
+    if (!earlier.message.empty()) err << earlier.message.utf8_string() << "\n";
+    int result = SaveRead(*reader, folder, earlier.saveName, o.overwrite || earlier.replace,
+                          existsText, out, err);
+    if (result == 0 && earlier.kind == EarlierOutcome::Kind::Changed) result = kExitPastChanged;
     out.flush();
     // A Ctrl-C or SIGTERM that came once the read was done ends the program
     // now, as the shell expects of a signal.

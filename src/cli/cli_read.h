@@ -5,5 +5,10 @@
 
 #include <ostream>
 
-// 0 read and saved; 1 refused or failed (the Polish text on err).
+// Saved, but the past the earlier data file held reads otherwise now (and
+// from compare: the two files differ).
+constexpr int kExitPastChanged = 3;
+
+// 0 read and saved; 1 refused or failed (the Polish text on err);
+// kExitPastChanged saved beside the earlier file, whose past differs.
 int RunCliRead(const CliOptions& options, std::ostream& out, std::ostream& err);

@@ -1,5 +1,6 @@
 // kelvorro-cli: device reads and reports from saved fiscal data without a window.
 #include "cli_commands.h"
+#include "cli_compare.h"
 #include "cli_devices.h"
 #include "cli_options.h"
 #include "cli_output.h"
@@ -26,6 +27,8 @@ int RunCli(const std::vector<std::string>& args) {
     }
     if (options.command == CliOptions::Command::Devices) return RunCliDevices(options, std::cout, std::cerr);
     if (options.command == CliOptions::Command::Read) return RunCliRead(options, std::cout, std::cerr);
+    if (options.command == CliOptions::Command::Compare)
+        return RunCliCompare(options, std::cout, std::cerr);
     return RunCliCommand(options, std::cout, std::cerr);
 }
 

@@ -17,6 +17,10 @@ public:
     void RequestCancel() override { device.RequestCancel(); }
     bool Connected() const override { return device.identified.load(); }
     int ResumedFrom() const override { return device.resumedFrom.load(); }
+    wxString Note() const override {
+        std::lock_guard<std::mutex> lock(device.noteMutex);
+        return device.lastNote;
+    }
 
 private:
     BaseDevice& device;
@@ -84,8 +88,16 @@ bool BaseDevice::CancelSeen() {
 bool BaseDevice::Identified(const wxString& unique) {
     readUnique = unique;
     identified.store(true);
+    if (!partialFolder.empty()) LookForEarlier(EarlierFilePath(), unique);
     const wxString refusal = uniqueCheck ? uniqueCheck(unique) : wxString();
-    if (refusal.empty()) return true;
+    if (refusal.empty()) {
+        if (earlier.state == EarlierFile::State::Unusable && !fullRead)
+            Note(wxString::Format(
+                TR("Plik %s nie jest kompletnym odczytem tego urządzenia (uszkodzony, niepełny "
+                   "albo innego urządzenia); pełny odczyt, plik pozostaje bez zmian."),
+                earlier.path));
+        return true;
+    }
     Fail(READER_REFUSED, refusal);
     return false;
 }
@@ -113,6 +125,18 @@ void BaseDevice::SetProgress(int percent) {
 
 void BaseDevice::Note(const wxString& text) {
     std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    std::lock_guard<std::mutex> lock(noteMutex);
+    lastNote = text;
+}
+
+void BaseDevice::KeptFromEarlier(int percent) {
+    keptPercent = percent;
+    if (percent >= 0) Note(IncrementalNote(percent, earlier));
+}
+
+wxString BaseDevice::EarlierFilePath() const {
+    return partialFolder.empty() ? wxString()
+                                 : EarlierPath(partialFolder, SafeFileNameOf(readUnique));
 }
 
 bool BaseDevice::ResumeFrom(size_t size, PartialRead& held) {

@@ -2,6 +2,8 @@
 // A device reader: reads a device on a worker thread of its own, holds the
 // data read from a device or loaded from a file, answers the main dialog's
 // questions about them and makes their reports.
+#include "earlier_read.h"
+#include "fm_blob.h"
 #include "partial_read.h"
 #include "read_monitor.h"
 
@@ -9,6 +11,7 @@
 #include "core/fm_datetime.h"
 #include "core/report_params.h"
 #include "fiscal/daily_figures.h"
+#include "fiscal/memory_compare.h"
 #include "fiscal/plausibility.h"
 
 #include <wx/arrstr.h>
@@ -59,6 +62,13 @@ public:
     virtual bool ResumeFrom(size_t size, PartialRead& held) = 0;
     // A partial read was unusable or the memory has moved on: say so.
     virtual void Note(const wxString& text) = 0;
+    // A printer's earlier complete read to start from: null when there is
+    // none or a full read is asked for. Asked only when no interrupted read
+    // is continued.
+    virtual const FMBlob* EarlierImage() const { return nullptr; }
+    // The read keeps `percent` % of the memory from the earlier read: said
+    // through Note; -1: it does not after all (a full read follows).
+    virtual void KeptFromEarlier(int percent) = 0;
 
 protected:
     ~WorkerContext() = default;
@@ -125,6 +135,19 @@ public:
     using UniqueCheck = std::function<wxString(const wxString& unique)>;
     void SetUniqueCheck(UniqueCheck check) { uniqueCheck = std::move(check); }
 
+    // A full read even when an earlier complete read of the device is in the
+    // data folder (which is then only compared with).
+    void SetFullRead(bool full) { fullRead = full; }
+    // The data file of this device that the read found in the data folder.
+    const EarlierFile& Earlier() const { return earlier; }
+    // What of the earlier read's memory differs now; after a read only.
+    virtual MemoryDifferences CompareWithEarlier() const { return MemoryDifferences(); }
+    // Whether the read started from the earlier one, and the share it kept.
+    bool ReadIncrementally() const { return keptPercent >= 0; }
+    int KeptPercent() const { return keptPercent; }
+    // A save under another name in directory (the earlier file stays).
+    virtual int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) = 0;
+
     const DeviceDescriptor& CatalogDescriptor() const { return catalogDescriptor; }
     const wxString& HeaderText() const { return headerText; }
     void SetHeaderText(const wxString& text) { headerText = text; }
@@ -153,6 +176,13 @@ protected:
     bool Identified(const wxString& unique) override;
     bool ResumeFrom(size_t size, PartialRead& held) override;
     void Note(const wxString& text) override;
+    void KeptFromEarlier(int percent) override;
+    // Once the unique number is known: the earlier data file of this device
+    // in the data folder, found and checked (earlier), its data kept.
+    virtual void LookForEarlier(const wxString&, const wxString&) {}
+    // The earlier data file's path for this read; empty without a data folder.
+    wxString EarlierFilePath() const;
+    bool FullRead() const { return fullRead; }
     // What the worker holds, in the form ResumeFrom gives back, and its
     // share; a share of 0 keeps nothing.
     virtual PartialRead HeldPart() const { return PartialRead(); }
@@ -165,6 +195,7 @@ protected:
     // Shared with a read worker: written by one side each.
     std::atomic<int> progress{0};
     std::atomic<int> cancelRequested{0};
+    EarlierFile earlier;
 
 private:
     // On the worker after Entry: the partial file brought up to date, for a
@@ -191,4 +222,9 @@ private:
     std::atomic<bool> identified{false};
     std::atomic<int> resumedFrom{-1};
     bool readStarted = false;
+    bool fullRead = false;
+    int keptPercent = -1;
+    // The last note, for the monitor's note line.
+    mutable std::mutex noteMutex;
+    wxString lastNote;
 };

@@ -5,6 +5,7 @@
 #include "integrity_record.h"
 #include "record_file.h"
 
+#include "core/safe_file.h"
 #include "fiscal/cash_plausibility.h"
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
@@ -29,11 +30,14 @@ FMDateTime DevKapra::GetFiscalisationDate() const {
 }
 
 int DevKapra::SaveData(const wxString& directory, int overwrite) {
-    const wxString unique = GetUniqueNumber();
-    const int saved = SaveRecordFile(directory, unique, overwrite, records, headerText,
-                                     catalogDescriptor.className);
+    return SaveDataAs(directory, GetUniqueNumber(), overwrite);
+}
+
+int DevKapra::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
+    const int saved = SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText,
+                                       catalogDescriptor.className);
     if (saved == SAVE_RECORDS_OK || saved == SAVE_RECORDS_HEADER_FAILED)
-        WriteIntegrityRecord(wxFileName(directory, unique + L".fm").GetFullPath());
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
     return saved;
 }
 

@@ -20,6 +20,8 @@ public:
     // The record file named by the unique number in directory, then its
     // integrity record.
     int SaveData(const wxString& directory, int overwrite) override;
+    int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) override;
+    MemoryDifferences CompareWithEarlier() const override;
     // A record file; on failure the records held before stay.
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
@@ -41,16 +43,22 @@ protected:
     void AfterRead(ReadMonitor& monitor) override;
     // The answers per position, then the records as a record file's text.
     PartialRead HeldPart() const override;
+    void LookForEarlier(const wxString& path, const wxString& unique) override;
 
     FiscalRecordList records;
     wxString uniqueNumber;
     int32_t damagedCount = 0;  // positions that failed their check in the last read
     // Per position in the running read: 0 still to ask, else kRecord, kNoRecord or kEndOfData.
     std::vector<uint8_t> answered;
+    FiscalRecordList earlierRecords;  // the earlier complete read's, sorted by position
 
 private:
     // The positions still to ask, asked; false when the read failed or was cancelled.
-    bool AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits);
+    bool AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits,
+                          int below = kRecordPositions);
+    // A start from the earlier complete read: sampled positions and gaps
+    // asked, then the positions past it; false (nothing held) for a full read.
+    bool ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits);
     // A continued read: what an earlier one held, checked at a few sampled
     // positions and at the end of the written area.
     bool ContinueFrom(const PartialRead& before, const KelvorEntries& api, const KlvLink& link,

@@ -2,11 +2,14 @@
 
 #include "device_answers.h"
 
+#include "incremental_plan.h"
+
 #include "core/ui_text.h"
 #include "fiscal/fm_solvar_ev.h"
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -63,6 +66,19 @@ bool HeldImage::TakeFrom(const std::string& body, size_t from,
     return true;
 }
 
+void HeldImage::Seed(const FMBlob& earlier) {
+    if (earlier.size() == image.size()) std::memcpy(image.data(), earlier.data(), image.size());
+}
+
+void HeldImage::HoldAll() {
+    std::fill(held.begin(), held.end(), 1);
+}
+
+void HeldImage::EraseUnheld() {
+    for (size_t b = 0; b < held.size(); ++b)
+        if (!held[b]) std::memset(image.data() + b * blockSize, 0xFF, blockSize);
+}
+
 size_t IndexAreaEnd(size_t imageSize, size_t blockSize) {
     return std::min(RoundUp(FM_SolvarEV::kIndexLimit, blockSize), imageSize);
 }
@@ -94,6 +110,43 @@ size_t ReadIndexAgain(HeldImage& held, size_t head, const FetchBlocks& fetch) {
     return done;
 }
 
+// A start from the earlier complete read: the head and index read again,
+// then what the new records can have written and a sample of the rest. True
+// when the rest is proved and held; false, nothing but what was read held,
+// for a full read (or when the read failed).
+bool ReadOnFromEarlier(WorkerContext& worker, HeldImage& held, uint32_t flags, size_t head,
+                       const FMBlob& earlier, const FetchBlocks& fetch) {
+    const size_t size = held.Image().size();
+    const size_t block = held.BlockSize();
+    held.Seed(earlier);
+    const size_t checked = ReadIndexAgain(held, head, fetch);
+    if (checked) {
+        const uint32_t seed = std::random_device()();
+        const PrinterPlan plan = PlanPrinterIncrement(earlier.data(), held.Image().data(), size,
+                                                      block, flags, checked, seed);
+        if (plan.ok) {
+            const size_t fetched = checked / block + plan.readAgain.size() + plan.samples.size();
+            worker.KeptFromEarlier(
+                static_cast<int>((size / block - fetched) * 100 / (size / block)));
+            std::vector<size_t> offsets = plan.readAgain;
+            offsets.insert(offsets.end(), plan.samples.begin(), plan.samples.end());
+            std::sort(offsets.begin(), offsets.end());
+            if (!fetch(offsets)) return false;
+            if (PrinterIncrementHolds(earlier.data(), held.Image().data(), size, block, flags,
+                                      plan)) {
+                held.HoldAll();
+                worker.SetProgress(held.Percent());
+                return true;
+            }
+        }
+    }
+    held.EraseUnheld();
+    worker.KeptFromEarlier(-1);
+    if (!worker.Failed())
+        worker.Note(TR("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt."));
+    return false;
+}
+
 }  // namespace
 
 bool IndexUnchanged(const HeldImage& now, const std::string& body, size_t readAgainEnd) {
@@ -120,7 +173,12 @@ void ReadPrinterImage(WorkerContext& worker, HeldImage& held, uint32_t flags, co
     if (!fetch(Offsets(held, 0, head, false))) return;
     if (!worker.Identified(FM_SolvarEV::UniqueNumberInHead(held.Image().data(), head))) return;
     PartialRead before;
-    if (worker.ResumeFrom(size, before)) {
+    const bool resumed = worker.ResumeFrom(size, before);
+    if (!resumed && worker.EarlierImage()) {
+        if (ReadOnFromEarlier(worker, held, flags, head, *worker.EarlierImage(), fetch) ||
+            worker.Failed())
+            return;
+    } else if (resumed) {
         if (before.body.size() != size / held.BlockSize() + size) {
             worker.Note(TR("Pominięto uszkodzony lub obcy plik przerwanego odczytu."));
         } else {

@@ -31,6 +31,13 @@ public:
     // false when the body does not fit this image.
     bool TakeFrom(const std::string& body, size_t from, const std::vector<std::pair<size_t, size_t>>& fresh);
 
+    // A start from an earlier complete read: its bytes, nothing held yet.
+    void Seed(const FMBlob& earlier);
+    // Every block held: the earlier read's bytes are proved where not read.
+    void HoldAll();
+    // The blocks not read now erased again, as a new read starts.
+    void EraseUnheld();
+
 private:
     FMBlob& image;
     std::vector<uint8_t> held;  // one flag per block

@@ -3,6 +3,7 @@
 #include "dev_kapra.h"
 
 #include "ask_steps.h"
+#include "incremental_plan.h"
 
 #include "kapra_read.h"
 #include "kelvor_values.h"
@@ -13,6 +14,7 @@
 #include "core/ui_text.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr int kLastPosition = kRecordPositions - 1;
 
 // Damaged positions are marked so one read counts each once; a continued read asks them again.
 constexpr uint8_t kRecord = 'R', kNoRecord = 'N', kEndOfData = 'E', kDamaged = 'D';
+// Held by an earlier complete read and not yet checked: never asked, never kept.
+constexpr uint8_t kUnchecked = 'U';
 // Held records compared again when a read is continued: first, middle, last.
 constexpr int kSamples = 3;
 
@@ -155,15 +159,18 @@ void DevKapra::Entry() {
 
     answered.assign(kRecordPositions, 0);
     PartialRead before;
-    if (ResumeFrom(kRecordPositions, before) && ContinueFrom(before, api, link, limits)) return;
+    const bool resumed = ResumeFrom(kRecordPositions, before);
+    if (resumed && ContinueFrom(before, api, link, limits)) return;
+    if (!resumed && earlier.Usable() && !FullRead() && ReadOnFromEarlier(api, link, limits)) return;
     if (!Failed()) AskOpenPositions(api, link, limits);
     // Answers arrive in any order; reports walk the records in memory order.
     SortByPosition(records);
 }
 
-bool DevKapra::AskOpenPositions(const KelvorEntries& api, const KlvLink& link, const LinkLimits& limits) {
+bool DevKapra::AskOpenPositions(const KelvorEntries& api, const KlvLink& link,
+                                const LinkLimits& limits, int below) {
     std::list<PendingEntry> table;
-    for (int position = 0; position <= kLastPosition; ++position) {
+    for (int position = 0; position <= kLastPosition && position < below; ++position) {
         if (answered[position]) continue;
         PendingEntry e;
         e.key = static_cast<uint32_t>(position);
@@ -221,6 +228,61 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
     }
     SortByPosition(records);
     return true;
+}
+
+bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link,
+                                 const LinkLimits& limits) {
+    const CashPlan plan = PlanCashIncrement(earlierRecords, std::random_device()());
+    // Held positions are not asked; until the samples agree they are no
+    // record of this read (a partial file kept meanwhile is refused later).
+    answered.assign(kRecordPositions, 0);
+    records.clear();
+    for (const FiscalRecord& r : earlierRecords)
+        if (!std::binary_search(plan.samples.begin(), plan.samples.end(), r.MEMIDX))
+            answered[r.MEMIDX] = kUnchecked;
+    // The share of the positions this read need not ask: all but the samples,
+    // the gaps and one window past the held records.
+    constexpr int kWindow = 32;
+    const size_t asked = plan.samples.size() + plan.gaps.size() + kWindow;
+    KeptFromEarlier(static_cast<int>(
+        (kRecordPositions - std::min<size_t>(asked, kRecordPositions)) * 100 / kRecordPositions));
+    // The sampled positions and the gaps between held records first.
+    if (!AskOpenPositions(api, link, limits, plan.next)) return true;
+    for (int32_t position : plan.samples) {
+        const auto before =
+            std::lower_bound(earlierRecords.begin(), earlierRecords.end(), position,
+                             [](const FiscalRecord& r, int32_t p) { return r.MEMIDX < p; });
+        const FiscalRecord* now = Find(records, position);
+        if (now && before != earlierRecords.end() && SameRecord(*now, *before)) continue;
+        Note(TR("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt."));
+        records.clear();
+        answered.assign(kRecordPositions, 0);
+        damagedCount = 0;
+        KeptFromEarlier(-1);
+        return false;
+    }
+    for (const FiscalRecord& r : earlierRecords) {
+        if (answered[r.MEMIDX] != kUnchecked) continue;
+        records.push_back(r);
+        answered[r.MEMIDX] = kRecord;
+    }
+    // Then the positions past the held records, a window at a time, until
+    // the memory's written part ends: positions are written in order.
+    for (int from = plan.next; from < kRecordPositions; from += kWindow) {
+        const int to = std::min(from + kWindow, static_cast<int>(kRecordPositions));
+        if (!AskOpenPositions(api, link, limits, to)) return true;
+        if (answered[to - 1] == kEndOfData) break;
+    }
+    SortByPosition(records);
+    return true;
+}
+
+void DevKapra::LookForEarlier(const wxString& path, const wxString& unique) {
+    earlier = FindEarlierRecords(path, catalogDescriptor.className, unique, earlierRecords);
+}
+
+MemoryDifferences DevKapra::CompareWithEarlier() const {
+    return earlier.Usable() ? CompareCashRecords(earlierRecords, records) : MemoryDifferences();
 }
 
 void DevKapra::AfterRead(ReadMonitor& monitor) {

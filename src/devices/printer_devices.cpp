@@ -3,6 +3,7 @@
 #include "image_file.h"
 #include "integrity_record.h"
 
+#include "core/safe_file.h"
 #include "core/ui_text.h"
 #include "fiscal/fm_solvar_ev.h"
 #include "fiscal/printer_plausibility.h"
@@ -48,14 +49,32 @@ FMDateTime PrinterDevice::GetFiscalisationDate() const {
 }
 
 int PrinterDevice::SaveData(const wxString& directory, int overwrite) {
-    const wxString unique = GetUniqueNumber();
-    const int saved = SaveImage(directory, unique, overwrite, image, headerText,
-                                catalogDescriptor.className);
+    return SaveDataAs(directory, GetUniqueNumber(), overwrite);
+}
+
+int PrinterDevice::SaveDataAs(const wxString& directory, const wxString& name, int overwrite) {
+    const int saved =
+        SaveImage(directory, name, overwrite, image, headerText, catalogDescriptor.className);
     // The data are on disk whatever becomes of the record; without one a
     // later load only cannot tell a changed file.
     if (saved == SAVE_IMAGE_OK || saved == SAVE_IMAGE_HEADER_FAILED)
-        WriteIntegrityRecord(wxFileName(directory, unique + L".fm").GetFullPath());
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
     return saved;
+}
+
+void PrinterDevice::LookForEarlier(const wxString& path, const wxString& unique) {
+    earlier = FindEarlierImage(path, catalogDescriptor.className, unique, image.size(),
+                               catalogDescriptor.flags, earlierImage);
+}
+
+const FMBlob* PrinterDevice::EarlierImage() const {
+    return earlier.Usable() && !FullRead() ? &earlierImage : nullptr;
+}
+
+MemoryDifferences PrinterDevice::CompareWithEarlier() const {
+    if (!earlier.Usable()) return MemoryDifferences();
+    return ComparePrinterImages(earlierImage.data(), earlierImage.size(), image.data(),
+                                image.size(), catalogDescriptor.flags);
 }
 
 PlausibilityFindings PrinterDevice::CheckData(uint32_t flags, const FMDateTime& today) const {

@@ -14,6 +14,8 @@ public:
     // The image file named by the unique number in directory, then its
     // integrity record.
     int SaveData(const wxString& directory, int overwrite) override;
+    int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) override;
+    MemoryDifferences CompareWithEarlier() const override;
     // An enciphered or plain image file. A plain file is converted and, when
     // it fits this device, saved enciphered beside it (an existing file of
     // that name stays). A file that
@@ -37,9 +39,12 @@ protected:
     // false, with the error set, without memory.
     bool StartImage(size_t size, size_t blockSize);
     PartialRead HeldPart() const override { return PartialRead{held.Percent(), held.Body()}; }
+    void LookForEarlier(const wxString& path, const wxString& unique) override;
+    const FMBlob* EarlierImage() const override;
 
     FMBlob image;
     HeldImage held{image};
+    FMBlob earlierImage;  // the earlier complete read's, when one was found
 };
 
 class DevZentoEV : public PrinterDevice {

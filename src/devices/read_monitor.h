@@ -19,6 +19,8 @@ public:
     virtual bool Connected() const { return false; }
     // The share an interrupted read was continued from; -1: a fresh read.
     virtual int ResumedFrom() const { return -1; }
+    // The read's last note ("Odczyt przyrostowy: …"), empty without one.
+    virtual wxString Note() const { return wxString(); }
 };
 
 class ReadMonitor {

@@ -115,8 +115,15 @@ void ReadRecords(wxFileConfig& config, FiscalRecordList& records, wxString& uniq
 int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int overwrite,
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText) {
-    if (uniqueNumber.empty()) return SAVE_RECORDS_NO_NAME;
-    const wxString path = wxFileName(directory, SafeFileNameOf(uniqueNumber) + L".fm").GetFullPath();
+    return SaveRecordFileAs(directory, uniqueNumber, uniqueNumber, overwrite, records, headerText,
+                            classText);
+}
+
+int SaveRecordFileAs(const wxString& directory, const wxString& fileName,
+                     const wxString& uniqueNumber, int overwrite, const FiscalRecordList& records,
+                     const wxString& headerText, const wxString& classText) {
+    if (uniqueNumber.empty() || fileName.empty()) return SAVE_RECORDS_NO_NAME;
+    const wxString path = wxFileName(directory, SafeFileNameOf(fileName) + L".fm").GetFullPath();
     if (!overwrite && wxFileName::Exists(path)) return SAVE_RECORDS_EXISTS;
     const std::string text = RecordFileText(uniqueNumber, records, classText);
     switch (WriteFileAtomically(path, text.data(), text.size(), overwrite != 0)) {

@@ -35,6 +35,11 @@ int SaveRecordFile(const wxString& directory, const wxString& uniqueNumber, int 
                    const FiscalRecordList& records, const wxString& headerText,
                    const wxString& classText);
 
+// The same under another file name (the unique number stays in the file).
+int SaveRecordFileAs(const wxString& directory, const wxString& fileName,
+                     const wxString& uniqueNumber, int overwrite, const FiscalRecordList& records,
+                     const wxString& headerText, const wxString& classText);
+
 // The records and unique number of a record file's text (RecordFileText);
 // false, nothing replaced, when it is no record file.
 bool ParseRecordText(const std::string& text, FiscalRecordList& records, wxString& uniqueNumber);

@@ -30,10 +30,11 @@ void GuiReadMonitor::Follow(ReadWatch& watch) {
             reading.Start();
         }
         const ReadProgressTexts texts =
-            DescribeReadProgress(connected, percent, connected ? reading.Time() : 0, watch.ResumedFrom());
+            DescribeReadProgress(connected, percent, connected ? reading.Time() : 0, watch.ResumedFrom(),
+                                 watch.Note());
         dialog->phaseText->SetLabel(texts.phase);
         dialog->amountText->SetLabel(texts.amount);
-        dialog->noteText->SetLabel(texts.note);
+        dialog->ShowNote(texts.note);
         if (dialog->cancelPressed) watch.RequestCancel();
         if (!watch.Running() && loop.IsRunning()) loop.Exit();
     });

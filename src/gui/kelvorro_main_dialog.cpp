@@ -6,6 +6,7 @@
 #include "devices/device_factory.h"
 #include "devices/device_kind.h"
 #include "devices/driver_library.h"
+#include "devices/earlier_outcome.h"
 #include "gui_read_monitor.h"
 #include "devices/report_request.h"
 #include "core/month_range.h"
@@ -374,6 +375,7 @@ void KelvorROMainDialog::ReadFromDevice() {
 
     // An interrupted read is kept with the data files and offered next time.
     reader->SetResume(saveDirectory, BaseDevice::ResumeMode::Ask);
+    reader->SetFullRead(fullReadCheck->GetValue());
     Disable();
     GuiReadMonitor monitor(this);
     readInProgress = true;
@@ -396,9 +398,13 @@ void KelvorROMainDialog::ReadFromDevice() {
     ShowInformation(this, DataReadText(unique));
 
     if (reader->DataFileName() != unique) ShowInformation(this, UnsafeUniqueText(unique, reader->DataFileName()));
-    int saved = reader->SaveData(saveDirectory, 0);
+    // An earlier read of the device: the same past, replaced; another, kept.
+    const EarlierOutcome earlier = WeighEarlier(*reader, saveDirectory, wxDateTime::Now());
+    if (earlier.kind == EarlierOutcome::Kind::Same) ShowInformation(this, earlier.message);
+    if (earlier.kind == EarlierOutcome::Kind::Changed) ShowWarning(this, earlier.message);
+    int saved = reader->SaveDataAs(saveDirectory, earlier.saveName, earlier.replace ? 1 : 0);
     if (saved > 0 && AskQuestion(this, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?")))
-        saved = reader->SaveData(saveDirectory, 1);
+        saved = reader->SaveDataAs(saveDirectory, earlier.saveName, 1);
     // The interrupted read's file goes only once the data are on disk.
     if (saved == 0) reader->DropPartial();
     if (saved < 0)

@@ -129,6 +129,10 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
                   wxEXPAND | wxALL, 5);
     loadButton = new wxButton(this, ID_LOAD_BUTTON, TR("Wczytaj dane z pliku"));
     readLoad->Add(loadButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    // "Pełny odczyt" belongs to the read; under the buttons it moves none of
+    // them and keeps the three sections as wide as they were.
+    fullReadCheck = new wxCheckBox(this, wxID_ANY, TR("Pełny odczyt"));
+    readLoad->Add(fullReadCheck, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     section1->Add(readLoad, 1, wxEXPAND, 5);
     commandRow->Add(section1, 1, wxEXPAND, 5);
     commandRow->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,

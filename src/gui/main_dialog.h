@@ -74,6 +74,7 @@ protected:
     wxTextCtrl* tcpPortText;
     wxSpinButton* tcpPortSpin;
     wxButton* readButton;
+    wxCheckBox* fullReadCheck;
     wxButton* loadButton;
     wxPanel* reportPanel;
     wxButton* reportButton;

@@ -45,3 +45,11 @@ KelvorROProgressDlg::KelvorROProgressDlg(wxWindow* parent) : ProgressDlg(parent)
 }
 
 void KelvorROProgressDlg::OnCancel(wxCommandEvent&) { cancelPressed = 1; }
+
+void KelvorROProgressDlg::ShowNote(const wxString& note) {
+    if (note == noteText->GetLabel()) return;
+    noteText->SetLabel(note);
+    SetClientSize(GetClientSize().GetWidth(),
+                  std::max(GetClientSize().GetHeight(), GetSizer()->GetMinSize().GetHeight()));
+    Layout();
+}

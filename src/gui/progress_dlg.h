@@ -16,7 +16,7 @@ public:
     wxStaticText* phaseText = nullptr;
     wxGauge* gauge = nullptr;
     wxStaticText* amountText = nullptr;
-    wxStaticText* noteText = nullptr;
+    wxStaticText* noteText = nullptr;  // "wznowiono odczyt: …", the read's own note
     wxButton* cancelButton = nullptr;
 
 protected:
@@ -27,6 +27,8 @@ class KelvorROProgressDlg : public ProgressDlg {
 public:
     explicit KelvorROProgressDlg(wxWindow* parent);
     int cancelPressed = 0;
+    // Shows the note line; the dialog grows to fit it.
+    void ShowNote(const wxString& note);
 
 protected:
     void OnCancel(wxCommandEvent& event) override;

@@ -9,7 +9,8 @@ constexpr long kEstimateAfterMs = 5000;
 constexpr int kEstimateAfterPercent = 2;
 }  // namespace
 
-ReadProgressTexts DescribeReadProgress(bool connected, int percent, long readingMs, int resumedFrom) {
+ReadProgressTexts DescribeReadProgress(bool connected, int percent, long readingMs, int resumedFrom,
+                                       const wxString& readNote) {
     ReadProgressTexts out;
     out.phase = connected ? TR("Odczyt pamięci…") : TR("Łączenie…");
     if (connected) {
@@ -23,5 +24,6 @@ ReadProgressTexts DescribeReadProgress(bool connected, int percent, long reading
         }
     }
     if (resumedFrom >= 0) out.note = wxString::Format(TR("wznowiono odczyt: %d %%"), resumedFrom);
+    if (!readNote.empty()) out.note += (out.note.empty() ? L"" : L"\n") + readNote;
     return out;
 }

@@ -53,8 +53,6 @@ WindowManager::~WindowManager() {
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    // The root window keeps the property of a manager that was killed; a
-    // display already gone has nothing left to clean.
-    const int cleaned = std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1");
-    (void)cleaned;
+    // The root window keeps the property of a manager that was killed.
+    Output("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>&1");
 }

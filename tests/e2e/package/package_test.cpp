@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -263,10 +264,24 @@ TEST_F(PackageTest, InstalledWindowWorksInTheUsersFolderAndLoadsAFile) {
     const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
     EXPECT_EQ(dir / "home/.local/share/kelvorro", cwd);
 
-    // The fourth device, "ZENTO EJ 1.01", by scrolling the device choice;
-    // then "Wczytaj dane z pliku" (both where the guide's picture shows
-    // them) and the saved memory typed into the file chooser.
-    Shell("xdotool mousemove --window " + window + " 325 13 click 5 click 5 click 5");
+    // "ZENTO EJ 1.01" by scrolling the device choice down from the first
+    // name: it lists the names `kelvorro-cli devices` prints, each once and
+    // in the same order, so the steps follow the installed catalog. Then
+    // "Wczytaj dane z pliku" (both where the guide's picture shows them) and
+    // the saved memory typed into the file chooser.
+    std::istringstream table(Shell(AsUser(Quote(root / "usr/bin/kelvorro-cli") + " devices")).out);
+    std::vector<std::string> names;
+    std::string line;
+    std::getline(table, line);  // the column heads
+    while (std::getline(table, line)) {
+        const std::string name = line.substr(0, line.find("  "));
+        if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    const auto zento = std::find(names.begin(), names.end(), "ZENTO EJ 1.01");
+    ASSERT_NE(zento, names.end());
+    std::string scroll = "xdotool mousemove --window " + window + " 325 13";
+    for (auto n = names.begin(); n != zento; ++n) scroll += " click 5";
+    Shell(scroll);
     Shell("xdotool mousemove --window " + window + " 118 228 click 1");
     const std::string chooser = WaitForWindow(std::string("Wybierz plik do za\xc5\x82" "adowania"), pid);
     ASSERT_FALSE(chooser.empty());

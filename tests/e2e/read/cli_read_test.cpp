@@ -409,7 +409,10 @@ TEST_F(CliRead, AnUnsafeUniqueNumberSavesUnderASafeName) {
         EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
         EXPECT_EQ(FilesStarting(outDir, ".kelvorro-przerwany-"), 0u);
 
-        // Every record position fails: only a check before the read gives the refusal.
+        // Every record position fails: only a check before the read gives the
+        // refusal. A complete earlier read is a starting point, not an
+        // obstacle, so the file there is made one that is not.
+        WriteFile(saved, "kept");
         auto failing = Serve({"--unique", c.unique, "--fail", "405:*"});
         run = RunCli(dir, Args(*failing));
         EXPECT_EQ(run.exitCode, 1);

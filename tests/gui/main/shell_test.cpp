@@ -117,25 +117,30 @@ TEST(CatalogFailureText, NamesAMissingFile) {
               wxString(L"Błąd\n\n") + wxString::FromUTF8("Brak pliku katalogu urządzeń: /opt/k/devices.jz"));
 }
 
-TEST(DescribeReadProgress, PhaseShareTimeLeftAndResumeNote) {
+TEST(DescribeReadProgress, PhaseShareTimeLeftAndNotes) {
     const struct {
         bool connected;
         int percent;
         long ms;
         int resumed;
-        const char *phase, *amount, *note;
+        const char *readNote, *phase, *amount, *note;
     } cases[] = {
-        {false, 0, 0, -1, "Łączenie…", "", ""},
-        {true, 10, 1000, -1, "Odczyt pamięci…", "10 %", ""},  // too early to tell
-        {true, 25, 10000, -1, "Odczyt pamięci…", "25 %, pozostało ok. 0 min 30 s", ""},
-        {true, 1, 60000, -1, "Odczyt pamięci…", "1 %", ""},  // too little done to tell
-        {true, 10, 600000, -1, "Odczyt pamięci…", "10 %, pozostało ok. 90 min 00 s", ""},
+        {false, 0, 0, -1, "", "Łączenie…", "", ""},
+        {true, 10, 1000, -1, "", "Odczyt pamięci…", "10 %", ""},  // too early to tell
+        {true, 25, 10000, -1, "", "Odczyt pamięci…", "25 %, pozostało ok. 0 min 30 s", ""},
+        {true, 1, 60000, -1, "", "Odczyt pamięci…", "1 %", ""},  // too little done to tell
+        {true, 10, 600000, -1, "", "Odczyt pamięci…", "10 %, pozostało ok. 90 min 00 s", ""},
         // A continued read: the rate counts from where it started.
-        {true, 60, 10000, 50, "Odczyt pamięci…", "60 %, pozostało ok. 0 min 40 s", "wznowiono odczyt: 50 %"},
-        {true, 100, 10000, -1, "Odczyt pamięci…", "100 %", ""},
+        {true, 60, 10000, 50, "", "Odczyt pamięci…", "60 %, pozostało ok. 0 min 40 s", "wznowiono odczyt: 50 %"},
+        {true, 100, 10000, -1, "", "Odczyt pamięci…", "100 %", ""},
+        // The read's own note, alone and under the resume note.
+        {true, 95, 1000, -1, "Odczyt przyrostowy: 95 %", "Odczyt pamięci…", "95 %", "Odczyt przyrostowy: 95 %"},
+        {false, 0, 0, 40, "Plik x.fm nie jest kompletnym odczytem", "Łączenie…", "",
+         "wznowiono odczyt: 40 %\nPlik x.fm nie jest kompletnym odczytem"},
     };
     for (const auto& c : cases) {
-        const ReadProgressTexts t = DescribeReadProgress(c.connected, c.percent, c.ms, c.resumed);
+        const ReadProgressTexts t =
+            DescribeReadProgress(c.connected, c.percent, c.ms, c.resumed, wxString::FromUTF8(c.readNote));
         EXPECT_EQ(t.phase, wxString::FromUTF8(c.phase)) << c.percent;
         EXPECT_EQ(t.amount, wxString::FromUTF8(c.amount)) << c.percent;
         EXPECT_EQ(t.note, wxString::FromUTF8(c.note)) << c.percent;

@@ -6,6 +6,7 @@
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
 #include "progress_dlg.h"
+#include "support/device_growth.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -31,6 +34,7 @@ public:
     using KelvorROMainDialog::saveDirectory;
     using MainDialog::connectionChoice;
     using MainDialog::deviceChoice;
+    using MainDialog::fullReadCheck;
     using MainDialog::ipText;
     using MainDialog::numberToText;
     using MainDialog::reportPanel;
@@ -86,6 +90,24 @@ protected:
     wxString cwd;
     MessageRecorder messages;
 };
+
+// The progress dialog of the running read, if one is shown. (Its button's id
+// is no unique key: a control of the main dialog has the same number.)
+KelvorROProgressDlg* ProgressShown() {
+    KelvorROProgressDlg* found = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* p = dynamic_cast<KelvorROProgressDlg*>(w)) found = p;
+    return found;
+}
+
+// "Anuluj" of the running read pressed, as the user does.
+void PressCancel() {
+    KelvorROProgressDlg* progress = ProgressShown();
+    if (!progress) return;
+    wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
+    click.SetEventObject(progress->cancelButton);
+    progress->cancelButton->GetEventHandler()->ProcessEvent(click);
+}
 
 }  // namespace
 
@@ -171,7 +193,7 @@ TEST_F(ReadCommandTest, UnsafeUniqueNumberSavesUnderASafeName) {
     auto emu = Serve("unsafe.bin");
     dialog->ReadFromDevice();
     ASSERT_EQ(Texts().size(), 2u);
-    EXPECT_EQ(Texts()[0], L"Dane odczytane, numer unikatowy: ../ZEJ 1");
+    EXPECT_EQ(Texts()[0], L"Dane odczytane, numer unikatowy: ../ZEJ 1.");
     EXPECT_EQ(Texts()[1], wxString::FromUTF8("Numer unikatowy „../ZEJ 1” nie może być nazwą pliku; plik danych "
                                              "nosi nazwę _._ZEJ 1.fm"));
     EXPECT_TRUE(wxFileExists(wxFileName(wxString::FromUTF8(dir.Path()), L"_._ZEJ 1.fm").GetFullPath()));
@@ -208,19 +230,15 @@ TEST_F(ReadCommandTest, CancelButtonAndCloseBoxStopTheRead) {
         wxTimer presser;
         presser.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             dialog->Close(false);
-            auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-            if (!button) return;
-            if (phase.empty())
-                phase = static_cast<KelvorROProgressDlg*>(wxGetTopLevelParent(button))->phaseText->GetLabel();
+            KelvorROProgressDlg* progress = ProgressShown();
+            if (!progress) return;
+            if (phase.empty()) phase = progress->phaseText->GetLabel();
             if (closeBox) {
-                wxWindow* progress = wxGetTopLevelParent(button);
                 progress->Close(false);
                 progressShownAfterClose = progress->IsShown();
                 return;
             }
-            wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-            click.SetEventObject(button);
-            button->GetEventHandler()->ProcessEvent(click);
+            PressCancel();
         });
         presser.Start(300);
         dialog->ReadFromDevice();
@@ -257,13 +275,7 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         {
             auto slow = Serve("memory.bin", {"--delay", "3"});
             wxTimer presser;
-            presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-                auto* button = wxDynamicCast(wxWindow::FindWindowById(ProgressDlg::ID_CANCEL_BUTTON), wxButton);
-                if (!button) return;
-                wxCommandEvent click(wxEVT_BUTTON, ProgressDlg::ID_CANCEL_BUTTON);
-                click.SetEventObject(button);
-                button->GetEventHandler()->ProcessEvent(click);
-            });
+            presser.Bind(wxEVT_TIMER, [](wxTimerEvent&) { PressCancel(); });
             presser.Start(1000);
             dialog->ReadFromDevice();
             presser.Stop();
@@ -285,4 +297,93 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
         messages.Answer(wxID_YES);
         wxRemoveFile(wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath());
     }
+}
+
+// A device read before: the progress dialog shows the incremental note and
+// the read ends "Pamięć zgodna z odczytem z …"; "Pełny odczyt" reads with no
+// note; a device whose past changed gives the warning with the report that
+// differs, and the earlier file stays beside the new one.
+TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
+    const uint32_t flags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
+    auto grow = [&](const Growth& g) {
+        const std::vector<uint8_t> bytes = GrowingPrinterMemory(0x100000, flags, "ZEJ 00004242", g);
+        WriteFile(dir.File("grown.bin"), std::string(bytes.begin(), bytes.end()));
+    };
+    // The labels the progress dialog's note line showed during one read.
+    auto readShowingNotes = [&] {
+        std::vector<wxString> notes;
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            KelvorROProgressDlg* progress = ProgressShown();
+            if (!progress || progress->noteText->GetLabel().empty()) return;
+            const wxString note = progress->noteText->GetLabel();
+            if (notes.empty() || notes.back() != note) notes.push_back(note);
+        });
+        watcher.Start(10);
+        dialog->ReadFromDevice();
+        watcher.Stop();
+        return notes;
+    };
+    const wxString today = wxDateTime::Now().Format(L"%d.%m.%Y");
+    const wxString saved =
+        wxFileName(wxString::FromUTF8(dir.Path()), L"ZEJ 00004242.fm").GetFullPath();
+
+    grow({3, 0, false, 0, 0});
+    {
+        auto emu = Serve("grown.bin");
+        EXPECT_TRUE(readShowingNotes().empty());
+    }
+    ASSERT_TRUE(wxFileExists(saved));
+
+    grow({3, 20, true, 0, 0});
+    messages.shown.clear();
+    messages.Answer(wxID_YES);  // drop the data held
+    {
+        auto emu = Serve("grown.bin", {"--delay", "60"});
+        const std::vector<wxString> notes = readShowingNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_TRUE(notes[0].StartsWith(L"Odczyt przyrostowy: ")) << notes[0];
+        EXPECT_TRUE(notes[0].EndsWith(wxString::FromUTF8(" % pamięci z poprzedniego odczytu (") +
+                                      today + L")"));
+    }
+    ASSERT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(messages.shown[2].title, L"Informacja");
+    EXPECT_EQ(Texts()[2], wxString::FromUTF8("Pamięć zgodna z odczytem z ") + today);
+    EXPECT_EQ(dialog->numberToText->GetValue(), L"23");
+
+    dialog->fullReadCheck->SetValue(true);
+    messages.shown.clear();
+    messages.Answer(wxID_YES);
+    {
+        auto emu = Serve("grown.bin", {"--delay", "1"});
+        EXPECT_TRUE(readShowingNotes().empty());
+    }
+    EXPECT_EQ(Texts().back(), wxString::FromUTF8("Pamięć zgodna z odczytem z ") + today);
+    dialog->fullReadCheck->SetValue(false);
+
+    wxFFile before(saved, L"rb");
+    wxString kept;
+    before.ReadAll(&kept, wxConvISO8859_1);
+    before.Close();
+    grow({3, 20, true, 2, 777});
+    messages.shown.clear();
+    messages.Answer(wxID_YES);
+    {
+        auto emu = Serve("grown.bin");
+        readShowingNotes();
+    }
+    ASSERT_EQ(Texts().size(), 3u);
+    EXPECT_EQ(messages.shown[2].title, wxString::FromUTF8("Ostrzeżenie"));
+    EXPECT_TRUE(Texts()[2].StartsWith(
+        wxString::FromUTF8("Zawartość pamięci fiskalnej różni się od odczytu z ") + today))
+        << Texts()[2];
+    EXPECT_NE(Texts()[2].Find(wxString::FromUTF8("Raport dobowy nr 2 z ")), wxNOT_FOUND)
+        << Texts()[2];
+    EXPECT_NE(Texts()[2].Find(saved), wxNOT_FOUND);
+    wxString after;
+    wxFFile(saved, L"rb").ReadAll(&after, wxConvISO8859_1);
+    EXPECT_EQ(after, kept);
+    wxArrayString beside;
+    wxDir::GetAllFiles(wxString::FromUTF8(dir.Path()), &beside, L"ZEJ 00004242-*.fm", wxDIR_FILES);
+    EXPECT_EQ(beside.size(), 1u);
 }

@@ -18,6 +18,7 @@ public:
     int GetLastReportNumber() const override { return 0; }
     wxString GetUniqueNumber() const override { return unique; }
     int SaveData(const wxString&, int) override { return 0; }
+    int SaveDataAs(const wxString&, const wxString&, int) override { return 0; }
     int LoadData(const wxString&) override { return 0; }
     int MakeReport(wxArrayString&, ReportParams&) override { return 0; }
     int MakeDailyExport(DailyExport&, ReportParams&) override { return 0; }

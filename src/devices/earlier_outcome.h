@@ -1,0 +1,26 @@
+#pragma once
+// What a finished read does with the earlier data file of its device: the
+// past it held is compared with the new read. The same past: the new read
+// (which holds all of it and more) replaces it. Another past: the earlier
+// file stays and the new read goes beside it under a name with the read's
+// date; the message names both.
+#include "base_device.h"
+
+#include <wx/datetime.h>
+
+struct EarlierOutcome {
+    enum class Kind { None, Same, Changed };
+    Kind kind = Kind::None;
+    wxString message;      // for the user; empty for None
+    wxString saveName;     // the data file's name, without ".fm"
+    bool replace = false;  // the earlier file may be overwritten
+};
+
+// folder: where the read is saved; now: the read's date.
+EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder,
+                            const wxDateTime& now);
+
+// "Pamięć zgodna z odczytem z DD.MM.RRRR"
+wxString SamePastText(const EarlierFile& earlier);
+// "Zawartość pamięci fiskalnej różni się od odczytu z DD.MM.RRRR", then the list.
+wxString ChangedPastText(const EarlierFile& earlier, const MemoryDifferences& differences);
