@@ -96,11 +96,21 @@ protected:
     void Interrupt(bool printer, const Interruption& how) {
         TestMonitor monitor;
         monitor.cancelAtProgress = how.cancelAtProgress;
-        const std::vector<std::string> fault =
-            how.cancelAtProgress >= 0 ? std::vector<std::string>{"--delay", "1"}
-                                      : std::vector<std::string>{"--gone-after", std::to_string(how.goneAfter)};
+        std::vector<std::string> fault = {"--gone-after", std::to_string(how.goneAfter)};
+        if (how.cancelAtProgress >= 0) {
+            // The device falls silent two per cent past the cancel point, so
+            // the cancel, not the end of the read, wins on a loaded machine.
+            const int share = how.cancelAtProgress + 2;
+            const std::string stall = printer ? "!peekmem@" + std::to_string(0x80000 * share / 100 & ~0xFF)
+                                              : "405@" + std::to_string(kRecordPositions * share / 100);
+            fault = {"--no-answer", stall + ":*"};
+        }
         Session(printer, fault, monitor);
-        EXPECT_NE(code, 0);
+        if (how.cancelAtProgress >= 0) {
+            EXPECT_EQ(code, READER_CANCELLED);
+        } else {
+            EXPECT_NE(code, 0);
+        }
         EXPECT_EQ(PartialFiles(), 1u);
     }
 

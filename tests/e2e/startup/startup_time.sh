@@ -7,7 +7,7 @@ build=${1:-build}
 runs=${2:-10}
 bin=$(cd "$build/bin" && pwd)
 if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build" "$runs"
 fi
 times=()
 for ((i = 0; i < runs; i++)); do
