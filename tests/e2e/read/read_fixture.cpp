@@ -2,6 +2,7 @@
 
 #include "devices/driver_library.h"
 
+#include "support/blob_bytes.h"
 #include "support/fm_image_builder.h"
 
 #include <wx/utils.h>
@@ -97,10 +98,7 @@ DeviceDescriptor ServedDevice::Descriptor(const char* className, int32_t protoco
                 : TcpDevice(className, protocol, emulator.Port());
 }
 
-std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) {
-    const FMBlob& b = reader.Image();
-    return std::vector<uint8_t>(b.data(), b.data() + b.size());
-}
+std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) { return Bytes(reader.Image()); }
 
 void UseBuiltLibraries() { SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR)); }
 

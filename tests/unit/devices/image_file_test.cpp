@@ -1,5 +1,6 @@
 // The memory-image file: enciphered round trip, plain files, header files,
 // the overwrite rule, crash-safe saves and unsafe names.
+#include "support/blob_bytes.h"
 #include "support/image_key_folder.h"
 
 #include "devices/image_cipher.h"
@@ -19,15 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-FMBlob Blob(const std::vector<uint8_t>& bytes) {
-    FMBlob b;
-    b.Allocate(bytes.size());
-    std::memcpy(b.data(), bytes.data(), bytes.size());
-    return b;
-}
-
-std::vector<uint8_t> Bytes(const FMBlob& b) { return std::vector<uint8_t>(b.data(), b.data() + b.size()); }
-
 std::vector<uint8_t> SampleImage(uint32_t size = 0x80000) {
     FmImageBuilder b(size);
     b.UniqueSlot(0, "NUABC12345678");

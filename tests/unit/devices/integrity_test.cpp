@@ -2,6 +2,7 @@
 // load finds the files as saved, and any change to them — down to one bit —
 // is seen. Without the record a damaged file still never crashes a load or
 // the plausibility check; how many damages that check sees is printed.
+#include "support/blob_bytes.h"
 #include "support/image_key_folder.h"
 
 #include "devices/data_file_gate.h"
@@ -37,10 +38,7 @@ wxString SavePrinter(const TempDir& dir) {
     const PrinterSample& sample = PrinterSamples()[0];
     const std::vector<uint8_t> bytes = BuildSampleImage(sample, kZentoEJ);
     DevZentoEV reader(Descriptor(L"ZentoEJ", kZentoEJ), 1);
-    FMBlob blob;
-    EXPECT_TRUE(blob.Allocate(bytes.size()));
-    std::memcpy(blob.data(), bytes.data(), bytes.size());
-    reader.SetImage(std::move(blob));
+    reader.SetImage(Blob(bytes));
     reader.SetHeaderText(wxString::FromUTF8(sample.header));
     EXPECT_EQ(0, reader.SaveData(dir.WxPath(), 0));
     return dir.WxFile(sample.unique + ".fm");

@@ -1,5 +1,6 @@
 // Readers made by the factory: which class each catalog type gives, driver
 // libraries only for device reads, and the queries answered from loaded files.
+#include "support/blob_bytes.h"
 #include "support/image_key_folder.h"
 
 #include "devices/dev_kapra.h"
@@ -33,15 +34,6 @@ CatalogMap Catalog() {
     c["kapra"] = {Descriptor("kapra", PROTO_CASH), Descriptor("shared", PROTO_CASH)};
     return c;
 }
-
-FMBlob Blob(const std::vector<uint8_t>& bytes) {
-    FMBlob b;
-    b.Allocate(bytes.size());
-    std::memcpy(b.data(), bytes.data(), bytes.size());
-    return b;
-}
-
-std::vector<uint8_t> Bytes(const FMBlob& b) { return std::vector<uint8_t>(b.data(), b.data() + b.size()); }
 
 // A fiscal memory with two daily reports, in work mode 3, read-only at the end.
 std::vector<uint8_t> Sample(uint32_t size, uint32_t flags) {
