@@ -6,7 +6,7 @@
 // Counters: seconds and bytes on the line (both ways) of the second read and
 // of a full read, and their ratios in percent. The emulated line speed is
 // the argument.
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "wire_counter.h"
 
 #include "devices/dev_kapra.h"
@@ -92,7 +92,7 @@ void BM_PrinterGrownBy30(benchmark::State& state) {
     FMBlob blob;
     blob.Allocate(earlier.size());
     std::copy(earlier.begin(), earlier.end(), blob.data());
-    WriteFile(dir.File("memory.bin"), std::string(grown.begin(), grown.end()));
+    WriteBytes(dir.File("memory.bin"), grown);
     EmulatorProcess emu({"--listen", "127.0.0.1:0", "--image", dir.File("memory.bin"),
                          "--baud-limit", std::to_string(state.range(0))});
     for (auto _ : state) {

@@ -8,7 +8,7 @@
 #include "devices/driver_library.h"
 #include "devices/printer_devices.h"
 
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "support/fm_image_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +57,7 @@ void NoisyRead(benchmark::State& state, bool solvar, const std::vector<std::stri
     TempDir dir;
     FmImageBuilder b(0x80000, 0);
     b.UniqueSlot(0, "NUBEN00000001");
-    WriteFile(dir.File("memory.bin"), std::string(b.bytes().begin(), b.bytes().end()));
+    WriteBytes(dir.File("memory.bin"), b.bytes());
     std::unique_ptr<PtyPair> pty;
     std::vector<std::string> args = {"--image", dir.File("memory.bin"), "--baud-limit", "115200"};
     if (solvar) {

@@ -3,7 +3,7 @@
 // continued, against a full read of the same memory. Counters: the seconds
 // and device bytes of the full read and of the continued part, and their
 // ratios in percent. The speed is the benchmark's argument.
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "wire_counter.h"
 
 #include "devices/driver_library.h"
@@ -67,7 +67,7 @@ void BM_ResumeAt80Percent256K(benchmark::State& state) {
     FmImageBuilder b(0x40000, 0);
     b.UniqueSlot(0, "NUBEN00000256");
     for (uint16_t n = 1; n <= 20; ++n) b.Daily(FmSeconds(2024, 1, n), n, DailyReportRecord());
-    WriteFile(dir.File("memory.bin"), std::string(b.bytes().begin(), b.bytes().end()));
+    WriteBytes(dir.File("memory.bin"), b.bytes());
     EmulatorProcess emu({"--listen", "127.0.0.1:0", "--image", dir.File("memory.bin"), "--model", "9",
                          "--baud-limit", std::to_string(state.range(0))});
     for (auto _ : state) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "catalog/device_descriptor.h"
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "devices/printer_devices.h"
 #include "devices/report_request.h"
 
@@ -36,12 +36,8 @@ struct Result {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kelvorro-cli-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
         sample_ = SaveSample("ZEJ 00004242", "5260250274");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A start/stop printer with an electronic journal ("ZENTO EJ 1.01"):
     // daily reports 1 to 3 on 2024-03-02 .. 03-04. The path of its data file.
@@ -112,7 +108,8 @@ protected:
         return (folder / "kelvorro-cli").string();
     }
 
-    fs::path dir_;
+    TempDir temp_;
+    const fs::path dir_ = temp_.Path();
     std::string sample_;
 };
 

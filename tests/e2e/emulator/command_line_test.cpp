@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ Outcome Refused(const std::string& args) {
 TEST(EmulatorCommandLine, CatalogNamesAndWrongFiles) {
     TempDir dir;
     const std::vector<uint8_t> image = PatternImage(4096);
-    WriteFile(dir.File("image.bin"), std::string(image.begin(), image.end()));
-    WriteFile(dir.File("records.fm"), "[INFO]\nUNIQ=ABC 12345678\nCOUNT=0\n");
+    WriteBytes(dir.File("image.bin"), image);
+    WriteText(dir.File("records.fm"), "[INFO]\nUNIQ=ABC 12345678\nCOUNT=0\n");
 
     // A catalog name the emulator has no model of its own for.
     EXPECT_TRUE(EmulatorProcess({"--listen", "127.0.0.1:0", "--image", dir.File("image.bin"), "--model",

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "devices/image_file.h"
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ protected:
         api = Kelvcs();
         ASSERT_NE(api, nullptr) << "libkelvcs.so or one of its entry points is missing";
         image = PatternImage(kImageSize);
-        WriteFile(dir.File("fm.bin"), std::string(image.begin(), image.end()));
-        WriteFile(dir.File("fm.hdr"), "Sklep \"Pod Żółwiem\"\r\nŁódź, ul. Długa 5\r\n");
+        WriteBytes(dir.File("fm.bin"), image);
+        WriteText(dir.File("fm.hdr"), "Sklep \"Pod Żółwiem\"\r\nŁódź, ul. Długa 5\r\n");
     }
     void TearDown() override {
         if (api && handle) api->KLV_DestroyDeviceHandle(handle);

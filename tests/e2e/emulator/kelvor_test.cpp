@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/fm_datetime.h"
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ protected:
 }  // namespace
 
 TEST_F(KelvorTest, CashRegisterRecordsWithTypedValues) {
-    WriteFile(dir.File("kasa.fm"), RecordFile());
-    WriteFile(dir.File("kasa.hdr"), "  Sklep  \r\nNIP 1\r\n");
+    WriteText(dir.File("kasa.fm"), RecordFile());
+    WriteText(dir.File("kasa.hdr"), "  Sklep  \r\nNIP 1\r\n");
     EmulatorProcess emu({"--listen", "127.0.0.1:0", "--records", dir.File("kasa.fm"), "--header",
                          dir.File("kasa.hdr"), "--damaged", "1", "--reorder"});
     ASSERT_TRUE(emu.Ready());
@@ -145,7 +145,7 @@ TEST_F(KelvorTest, CashRegisterRecordsWithTypedValues) {
 TEST_F(KelvorTest, PrinterMemoryOverAPtyWithGarbageOnTheLine) {
     if (!PtyPair::SocatAvailable()) GTEST_SKIP() << "socat is not installed";
     const std::vector<uint8_t> image = PatternImage(16 * 1024);
-    WriteFile(dir.File("fm.bin"), std::string(image.begin(), image.end()));
+    WriteBytes(dir.File("fm.bin"), image);
     PtyPair pty(dir);
     ASSERT_TRUE(pty.Ready());
     EmulatorProcess emu({"--serial", pty.Device(), "--speed", "115200", "--image", dir.File("fm.bin"),
@@ -194,8 +194,8 @@ TEST_F(KelvorTest, PrinterMemoryOverAPtyWithGarbageOnTheLine) {
 // Texts given on the command line in UTF-8 go out in windows-1250, as a
 // device sends them: the unique number (which names the saved file) too.
 TEST_F(KelvorTest, TextsFromTheCommandLineGoOutInWindows1250) {
-    WriteFile(dir.File("kasa.fm"), RecordFile());
-    WriteFile(dir.File("kasa.hdr"), "ŁÓDŹ, UL. ŻÓŁTA 1\n");
+    WriteText(dir.File("kasa.fm"), RecordFile());
+    WriteText(dir.File("kasa.hdr"), "ŁÓDŹ, UL. ŻÓŁTA 1\n");
     EmulatorProcess emu({"--records", dir.File("kasa.fm"), "--listen", "127.0.0.1:0", "--unique", "ŁÓDŹ 1",
                          "--header", dir.File("kasa.hdr")});
     ASSERT_TRUE(emu.Ready());

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(NoisyHello, EachLibraryOpensOverANoisyTcpLink) {
     ASSERT_TRUE(Kelvcs() && Kelvor() && Solvar()) << "a driver library or an entry point is missing";
     TempDir dir;
     const std::vector<uint8_t> image = PatternImage(4096);
-    WriteFile(dir.File("fm.bin"), std::string(image.begin(), image.end()));
+    WriteBytes(dir.File("fm.bin"), image);
     const Library libraries[] = {{"libkelvcs", ViaKelvcs}, {"libkelvor", ViaKelvor}, {"service library", ViaSolvar}};
     for (const Library& library : libraries) {
         for (int seed = 1; seed <= kSeeds; ++seed) {

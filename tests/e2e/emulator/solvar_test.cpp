@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ protected:
         api = Solvar();
         ASSERT_NE(api, nullptr) << "libSolvarServiceLibrary.so or one of its entry points is missing";
         image = PatternImage(8 * 1024);
-        WriteFile(dir.File("fm.bin"), std::string(image.begin(), image.end()));
-        WriteFile(dir.File("fm.hdr"), "Łódź Śródmieście\r\nNIP 525\r\n");
+        WriteBytes(dir.File("fm.bin"), image);
+        WriteText(dir.File("fm.hdr"), "Łódź Śródmieście\r\nNIP 525\r\n");
     }
     void TearDown() override {
         if (api) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "catalog/device_descriptor.h"
 #include "devices/printer_devices.h"
 #include "support/fm_image_builder.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +78,8 @@ class PackageTest : public ::testing::Test {
 protected:
     // One package for all tests: building it is the expensive part.
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/kelvorro-package-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        dir = pattern;
+        temp = std::make_unique<TempDir>();
+        dir = temp->Path();
         const Outcome built = Shell("cd " + Quote(KELVORRO_BUILD_DIR) + " && " + Quote(KELVORRO_CPACK) +
                                 " -G DEB -B " + Quote(dir / "pkg"));
         ASSERT_EQ(0, built.code) << built.out;
@@ -90,7 +91,7 @@ protected:
         root = dir / "root";
         SaveSample(dir / "work");
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    static void TearDownTestSuite() { temp.reset(); }
 
     void SetUp() override {
         if (root.empty()) GTEST_SKIP() << "no package";
@@ -128,9 +129,11 @@ protected:
                Quote(dir / "home") + " " + command;
     }
 
+    static std::unique_ptr<TempDir> temp;
     static fs::path dir, deb, root;
 };
 
+std::unique_ptr<TempDir> PackageTest::temp;
 fs::path PackageTest::dir, PackageTest::deb, PackageTest::root;
 
 TEST_F(PackageTest, LayoutAndDependencies) {

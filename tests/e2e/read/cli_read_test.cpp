@@ -3,6 +3,8 @@
 // driver library that is missing or incomplete.
 #include "read_fixture.h"
 
+#include "support/record_compare.h"
+
 #include "devices/image_file.h"
 #include "devices/record_file.h"
 
@@ -28,13 +30,6 @@ struct CliRun {
     int exitCode = -1;
     std::string out, err;
 };
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The program in the build's program folder (where the catalog is), or
 // `program` elsewhere, started with `env` ("NAME=value" each) added.
@@ -73,8 +68,8 @@ CliRun FinishCli(const TempDir& dir, pid_t pid, int killAfterMs = -1) {
     }
     CliRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(dir.File("cli.out"));
-    run.err = Slurp(dir.File("cli.err"));
+    run.out = ReadText(dir.File("cli.out"));
+    run.err = ReadText(dir.File("cli.err"));
     return run;
 }
 
@@ -103,8 +98,7 @@ bool HoldsSampleRecords(const std::string& file, const wxString& unique = kSampl
     FiscalRecordList got;
     wxString loadedUnique, header;
     if (LoadRecordFile(wxString::FromUTF8(file), got, loadedUnique, header) != 0 || loadedUnique != unique) return false;
-    const FiscalRecordList expected = SampleCashRecords();
-    return got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), SameRecord);
+    return SameRecords(got, SampleCashRecords());
 }
 
 class CliRead : public ::testing::Test {
@@ -145,14 +139,14 @@ TEST_F(CliRead, SavesUnderTheUniqueNumberAndOverwritesOnlyWhenTold) {
     EXPECT_EQ(run.out, "unique: ABC 12345678\nsaved: " + saved + "\n");
     EXPECT_TRUE(std::filesystem::exists(saved));
 
-    WriteFile(saved, "kept");
+    WriteText(saved, "kept");
     run = RunCli(dir, Args(*emu));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Dane dla tego urządzenia są już zapisane"), std::string::npos) << run.err;
-    EXPECT_EQ(Slurp(saved), "kept");
+    EXPECT_EQ(ReadText(saved), "kept");
     run = RunCli(dir, Args(*emu, {"--overwrite"}));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(Slurp(saved), "kept");
+    EXPECT_NE(ReadText(saved), "kept");
 }
 
 // The folder is made or refused, and an existing file refused, before the
@@ -166,7 +160,7 @@ TEST_F(CliRead, ChecksTheFolderAndAnExistingFileBeforeReading) {
 
     // Under a plain file no folder can be made; nothing listens on port 1, so
     // any device traffic would end with another message.
-    WriteFile(dir.File("plain"), "x");
+    WriteText(dir.File("plain"), "x");
     const std::string blocked = dir.File("plain/sub");
     run = RunCli(dir, {"--device", "KAPRA HS EJ 4.0x", "--tcp", "127.0.0.1:1", "--out-dir", blocked});
     EXPECT_EQ(run.exitCode, 1);
@@ -176,11 +170,11 @@ TEST_F(CliRead, ChecksTheFolderAndAnExistingFileBeforeReading) {
     // would end with that failure instead of the refusal.
     auto failing = Serve({"--fail", "405:*"});
     const std::string saved = outDir + "/ABC 12345678.fm";
-    WriteFile(saved, "kept");
+    WriteText(saved, "kept");
     run = RunCli(dir, Args(*failing));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Dane dla tego urządzenia są już zapisane, czy nadpisać? (--overwrite)\n");
-    EXPECT_EQ(Slurp(saved), "kept");
+    EXPECT_EQ(ReadText(saved), "kept");
 }
 
 // A save that fails after the read (here the file appears meanwhile) keeps
@@ -191,12 +185,12 @@ TEST_F(CliRead, AFailedSaveKeepsTheReadInAFallbackFile) {
     TempDir temp;
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        WriteFile(saved, "kept");
+        WriteText(saved, "kept");
     });
     const CliRun run = RunCli(dir, Args(*emu), "TMPDIR=" + temp.Path());
     late.join();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Slurp(saved), "kept");
+    EXPECT_EQ(ReadText(saved), "kept");
     const std::string prefix = "saved: " + temp.Path() + "/kelvorro-odczyt-";
     ASSERT_EQ(run.out.find(prefix), run.out.find("saved: ")) << run.out;
     const std::string kept = run.out.substr(run.out.find("saved: ") + 7, run.out.size() - run.out.find("saved: ") - 8);
@@ -253,8 +247,7 @@ TEST_F(CliRead, AKilledReadIsContinuedByTheNextRead) {
         FiscalRecordList got;
         wxString unique, header;
         ASSERT_EQ(LoadRecordFile(wxString::FromUTF8(saved), got, unique, header), 0);
-        const FiscalRecordList expected = SampleCashRecords();
-        EXPECT_TRUE(got.size() == expected.size() && std::equal(got.begin(), got.end(), expected.begin(), SameRecord));
+        EXPECT_TRUE(SameRecords(got, SampleCashRecords()));
         EXPECT_EQ(partials(), 0u);
     }
 }
@@ -266,7 +259,7 @@ TEST_F(CliRead, PrinterOverASerialLine) {
     ASSERT_TRUE(pty.Ready());
     std::vector<uint8_t> memory = SampleMemory();
     memory.resize(0x100000, 0xFF);  // a ZENTO EJ 1.01 holds 1 MiB
-    WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+    WriteBytes(dir.File("memory.bin"), memory);
     EmulatorProcess emu({"--serial", pty.Device(), "--speed", "115200", "--image", dir.File("memory.bin"),
                          "--model", "8"});
     ASSERT_TRUE(emu.Ready());
@@ -284,7 +277,7 @@ TEST_F(CliRead, AKilledPrinterReadIsContinued) {
     ASSERT_TRUE(pty.Ready());
     std::vector<uint8_t> memory = SampleMemory();
     memory.resize(0x100000, 0xFF);
-    WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+    WriteBytes(dir.File("memory.bin"), memory);
     const std::vector<std::string> args = {"--class", "ZentoEJ", "--serial", "COM9,115200,8,N,1,N,", "--out-dir", outDir};
     const std::string com = "KELVORRO_COM9=" + pty.Host();
     {
@@ -412,7 +405,7 @@ TEST_F(CliRead, AnUnsafeUniqueNumberSavesUnderASafeName) {
         // Every record position fails: only a check before the read gives the
         // refusal. A complete earlier read is a starting point, not an
         // obstacle, so the file there is made one that is not.
-        WriteFile(saved, "kept");
+        WriteText(saved, "kept");
         auto failing = Serve({"--unique", c.unique, "--fail", "405:*"});
         run = RunCli(dir, Args(*failing));
         EXPECT_EQ(run.exitCode, 1);

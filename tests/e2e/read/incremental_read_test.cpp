@@ -5,6 +5,8 @@
 // past that changed is caught and kept apart; an earlier file of another
 // device is not used; a full read reads everything.
 #include "read_fixture.h"
+
+#include "support/record_compare.h"
 #include "wire_counter.h"
 
 #include "devices/dev_kapra.h"
@@ -33,13 +35,6 @@ namespace {
 
 constexpr const char* kPrinterUnique = "ZEN00077777";
 const wxString kCashUnique = L"ABC 12345678";
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Follows a read and keeps every note it shows on the way.
 class NoteMonitor : public TestMonitor {
@@ -99,7 +94,7 @@ protected:
     void Device(const Growth& g) {
         if (Printer()) {
             memory = GrowingPrinterMemory(0x80000, 0, kPrinterUnique, g);
-            WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+            WriteBytes(dir.File("memory.bin"), memory);
         } else {
             records = GrowingCashRecords(g);
             std::filesystem::remove(dir.File(kCashUnique.utf8_string() + ".fm"));
@@ -140,8 +135,7 @@ protected:
     bool HoldsDevice(const BaseDevice& reader) const {
         if (Printer()) return ImageBytes(static_cast<const PrinterDevice&>(reader)) == memory;
         const FiscalRecordList& got = static_cast<const DevKapra&>(reader).Records();
-        return got.size() == records.size() &&
-               std::equal(got.begin(), got.end(), records.begin(), SameRecord);
+        return SameRecords(got, records);
     }
     // The data file in the folder holds the device as it is now.
     bool FileHoldsDevice(const std::string& path) const {
@@ -218,7 +212,7 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
 TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     Device(kEarlier);
     ASSERT_EQ(Read()->saved, 0);
-    const std::string before = Slurp(DataFile());
+    const std::string before = ReadText(DataFile());
 
     Growth changed = kGrown;
     changed.changedDay = 5;
@@ -240,7 +234,7 @@ TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     EXPECT_NE(message.Find(wxString::FromUTF8("sprzedaż A: 51,23 → 999,99")), wxNOT_FOUND)
         << message;
     EXPECT_EQ(read->reader->CompareWithEarlier().count, 1u) << message;
-    EXPECT_EQ(Slurp(DataFile()), before);
+    EXPECT_EQ(ReadText(DataFile()), before);
     ASSERT_EQ(read->saved, 0);
     const std::string beside = data.File(read->outcome.saveName.utf8_string() + ".fm");
     EXPECT_NE(beside, DataFile());
@@ -283,17 +277,17 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
                       0);
             if (c.unique) {
                 // The same records under another unique number inside the file.
-                std::string text = Slurp(DataFile());
+                std::string text = ReadText(DataFile());
                 const std::string from = "UNIQ=" + kCashUnique.utf8_string();
                 text.replace(text.find(from), from.size(), std::string("UNIQ=") + c.unique);
-                WriteFile(DataFile(), text);
+                WriteText(DataFile(), text);
             }
         }
         if (!c.unique && !c.className) {
-            const std::string whole = Slurp(DataFile());
-            WriteFile(DataFile(), whole.substr(0, whole.size() - 700));
+            const std::string whole = ReadText(DataFile());
+            WriteText(DataFile(), whole.substr(0, whole.size() - 700));
         }
-        const std::string before = Slurp(DataFile());
+        const std::string before = ReadText(DataFile());
         Device(kGrown);
         const auto read = Read();
         ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
@@ -305,7 +299,7 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         EXPECT_TRUE(HoldsDevice(*read->reader));
         EXPECT_EQ(read->outcome.kind, EarlierOutcome::Kind::None);
         EXPECT_EQ(read->saved, 1);  // exists: the caller asks (window) or refuses (command line)
-        EXPECT_EQ(Slurp(DataFile()), before);
+        EXPECT_EQ(ReadText(DataFile()), before);
     }
 }
 
@@ -359,8 +353,8 @@ CliRun RunCli(const TempDir& dir, std::vector<std::string> args) {
     waitpid(pid, &status, 0);
     CliRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
     return run;
 }
 
@@ -393,7 +387,7 @@ TEST(IncrementalCli, ReadFullAndCompare) {
 
     CliRun run = read(*serve(kEarlier), {});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string earlier = Slurp(saved);
+    const std::string earlier = ReadText(saved);
 
     auto grown = serve(kGrown);
     run = read(*grown, {});
@@ -407,7 +401,7 @@ TEST(IncrementalCli, ReadFullAndCompare) {
     EXPECT_NE(run.err.find("Pamięć zgodna z odczytem z " + today), std::string::npos) << run.err;
 
     // The earlier file back in place, then a device whose daily report 5 changed.
-    WriteFile(saved, earlier);
+    WriteText(saved, earlier);
     Growth changed = kGrown;
     changed.changedDay = 5;
     changed.changedSalesA = 99999;
@@ -418,7 +412,7 @@ TEST(IncrementalCli, ReadFullAndCompare) {
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("sprzedaż A: 51,23 → 999,99"), std::string::npos) << run.err;
-    EXPECT_EQ(Slurp(saved), earlier);
+    EXPECT_EQ(ReadText(saved), earlier);
     const std::string prefix = "unique: ABC 12345678\nsaved: " + out.File("ABC 12345678-");
     ASSERT_EQ(run.out.rfind(prefix, 0), 0u) << run.out;
     const std::string beside =

@@ -45,15 +45,14 @@ protected:
                                  wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
                   0);
         sourceFile = dir.File(wxString(kSampleCashUnique).utf8_string() + ".fm");
-        WriteFile(dir.File("header.txt"), "  KASA \r\nSKLEP\r\n");
+        WriteText(dir.File("header.txt"), "  KASA \r\nSKLEP\r\n");
     }
     std::unique_ptr<DevKapra> Read(std::vector<std::string> extra, TestMonitor& monitor) {
-        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--records", sourceFile, "--header",
-                                         dir.File("header.txt")};
+        std::vector<std::string> args = {"--records", sourceFile, "--header", dir.File("header.txt")};
         args.insert(args.end(), extra.begin(), extra.end());
-        EmulatorProcess emu(args);
-        EXPECT_TRUE(emu.Ready());
-        const DeviceDescriptor d = TcpDevice("Kapra", PROTO_CASH, emu.Port());
+        ServedDevice served(args);
+        EXPECT_TRUE(served.Ready());
+        const DeviceDescriptor d = served.Descriptor("Kapra", PROTO_CASH);
         auto reader = std::make_unique<DevKapra>(d, 0);
         code = reader->ReadDevice(monitor, d);
         return reader;

@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         UseBuiltLibraries();
         memory = SampleMemory();
-        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+        WriteBytes(dir.File("memory.bin"), memory);
     }
     std::vector<std::string> Serve(const std::vector<std::string>& extra) const {
         std::vector<std::string> args = {"--image", dir.File("memory.bin"), "--name", "SOLVAR HD"};
@@ -93,23 +93,12 @@ TEST_F(LinkFaults, ReadsRideOutTheFaultWithTheDevicesExactMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<PtyPair> pty;
-        std::unique_ptr<ComMapping> com;
-        std::vector<std::string> args = c.options;
-        const bool xonxoff = std::find(args.begin(), args.end(), "--xonxoff") != args.end();
-        if (c.serial) {
-            pty = std::make_unique<PtyPair>(dir);
-            ASSERT_TRUE(pty->Ready());
-            com = std::make_unique<ComMapping>("COM6", pty->Host());
-            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
-        } else {
-            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
-        }
-        EmulatorProcess emu(Serve(args));
-        ASSERT_TRUE(emu.Ready());
-        const DeviceDescriptor d =
-            c.serial ? SerialDevice(c.className, c.protocol, xonxoff ? "COM6,115200,8,N,1,S," : "COM6,115200,8,N,1,N,")
-                     : TcpDevice(c.className, c.protocol, emu.Port());
+        const bool xonxoff = std::find(c.options.begin(), c.options.end(), "--xonxoff") != c.options.end();
+        const auto line = c.serial ? std::make_unique<SerialLine>(dir) : nullptr;
+        ASSERT_TRUE(!line || line->Ready());
+        ServedDevice served(Serve(c.options), line.get());
+        ASSERT_TRUE(served.Ready());
+        const DeviceDescriptor d = served.Descriptor(c.className, c.protocol, xonxoff);
         const auto reader = MakePrinter(d);
         TestMonitor monitor;
         ASSERT_EQ(reader->ReadDevice(monitor, d), 0) << reader->GetErrorText();
@@ -152,11 +141,9 @@ TEST_F(LinkFaults, BusyHeaderAnswersArePaused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
-        std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        EmulatorProcess emu(Serve(args));
-        ASSERT_TRUE(emu.Ready());
-        const DeviceDescriptor d = TcpDevice(c.className, c.protocol, emu.Port());
+        ServedDevice served(Serve(c.options));
+        ASSERT_TRUE(served.Ready());
+        const DeviceDescriptor d = served.Descriptor(c.className, c.protocol);
         const auto reader = MakePrinter(d);
         TestMonitor monitor;
         const auto start = Clock::now();
@@ -172,9 +159,9 @@ TEST_F(LinkFaults, BusyHeaderAnswersArePaused) {
 // a device that stays busy is asked again after growing pauses for 10 s,
 // then the read ends.
 TEST_F(LinkFaults, FaultsPastTheirLimitsEndWithTheirMessage) {
-    EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--fail", "!peekmem@4096:*"}));
-    ASSERT_TRUE(emu.Ready());
-    const DeviceDescriptor d = TcpDevice("zentoev", PROTO_KELVOR, emu.Port());
+    ServedDevice served(Serve({"--fail", "!peekmem@4096:*"}));
+    ASSERT_TRUE(served.Ready());
+    const DeviceDescriptor d = served.Descriptor("zentoev", PROTO_KELVOR);
     DevZentoEV reader(d, 0);
     TestMonitor monitor;
     const auto start = Clock::now();

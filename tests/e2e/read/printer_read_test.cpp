@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         UseBuiltLibraries();
         memory = SampleMemory();
-        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
-        WriteFile(dir.File("memory.hdr"), "  FIRMA Łódź \r\nUL. DŁUGA 1\r\n");
+        WriteBytes(dir.File("memory.bin"), memory);
+        WriteText(dir.File("memory.hdr"), "  FIRMA Łódź \r\nUL. DŁUGA 1\r\n");
     }
     std::vector<std::string> Serve(std::vector<std::string> extra) const {
         std::vector<std::string> args = {"--image", dir.File("memory.bin"), "--header", dir.File("memory.hdr")};
@@ -34,11 +34,9 @@ protected:
     // A DevZentoEV read over TCP from an emulator with `extra` options.
     std::unique_ptr<DevZentoEV> ReadZento(std::vector<std::string> extra, TestMonitor& monitor,
                                           DeviceDescriptor* tune = nullptr) {
-        auto args = Serve({"--listen", "127.0.0.1:0"});
-        args.insert(args.end(), extra.begin(), extra.end());
-        EmulatorProcess emu(args);
-        EXPECT_TRUE(emu.Ready());
-        DeviceDescriptor d = TcpDevice("zentoev", PROTO_KELVOR, emu.Port());
+        ServedDevice served(Serve(extra));
+        EXPECT_TRUE(served.Ready());
+        DeviceDescriptor d = served.Descriptor("zentoev", PROTO_KELVOR);
         if (tune) {
             tune->connection = d.connection;
             tune->connectionParams = d.connectionParams;
@@ -82,21 +80,11 @@ TEST_F(PrinterRead, EachReaderReadsSavesAndLoadsTheSameMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<PtyPair> pty;
-        std::unique_ptr<ComMapping> com;
-        std::vector<std::string> args = c.options;
-        if (c.serial) {
-            pty = std::make_unique<PtyPair>(dir);
-            ASSERT_TRUE(pty->Ready());
-            com = std::make_unique<ComMapping>("COM6", pty->Host());
-            args.insert(args.end(), {"--serial", pty->Device(), "--speed", "115200"});
-        } else {
-            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
-        }
-        EmulatorProcess emu(Serve(args));
-        ASSERT_TRUE(emu.Ready());
-        const DeviceDescriptor d = c.serial ? SerialDevice(c.className, c.protocol, "COM6,115200,8,N,1,N,")
-                                            : TcpDevice(c.className, c.protocol, emu.Port());
+        const auto line = c.serial ? std::make_unique<SerialLine>(dir) : nullptr;
+        ASSERT_TRUE(!line || line->Ready());
+        ServedDevice served(Serve(c.options), line.get());
+        ASSERT_TRUE(served.Ready());
+        const DeviceDescriptor d = served.Descriptor(c.className, c.protocol);
         const auto reader = MakePrinter(d, 0);
         TestMonitor monitor;
         ASSERT_EQ(reader->ReadDevice(monitor, d), 0) << reader->GetErrorText();
@@ -158,9 +146,9 @@ TEST_F(PrinterRead, VixRetriesWrongLengthBlocksAndChecksTheModel) {
     for (const Fault& f : {Fault{"5000@0xB000", 0}, Fault{"5000@0xB000:*", KLV_E_BAD_ANSWER}}) {
         SCOPED_TRACE(f.key);
         TestMonitor monitor;
-        EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--model", "9", "--wrong-length", f.key}));
-        ASSERT_TRUE(emu.Ready());
-        DeviceDescriptor d = TcpDevice("vixej", PROTO_CASH, emu.Port());
+        ServedDevice served(Serve({"--model", "9", "--wrong-length", f.key}));
+        ASSERT_TRUE(served.Ready());
+        DeviceDescriptor d = served.Descriptor("vixej", PROTO_CASH);
         DevVixEJ reader(d, 0);
         EXPECT_EQ(reader.ReadDevice(monitor, d), f.code) << reader.GetErrorText();
         EXPECT_EQ(reader.GetErrorText(), f.code ? LibraryText(f.code) : wxString());
@@ -179,8 +167,8 @@ TEST_F(PrinterRead, VixRetriesWrongLengthBlocksAndChecksTheModel) {
         {"1", "VIX EJ 1.01", "Błędny wybór urządzenia. Odczytano nazwę: 'ZENTO' oczekiwano: 'VIX EJ 1.01'"},
     };
     for (const Case& c : cases) {
-        EmulatorProcess other(Serve({"--listen", "127.0.0.1:0", "--model", c.model}));
-        DeviceDescriptor e = TcpDevice("vixej", PROTO_CASH, other.Port());
+        ServedDevice other(Serve({"--model", c.model}));
+        DeviceDescriptor e = other.Descriptor("vixej", PROTO_CASH);
         e.expectedName = wxString::FromUTF8(c.expected);
         DevVixEJ check(e, 0);
         TestMonitor m;
@@ -291,16 +279,15 @@ TEST_F(PrinterRead, SolvarRetriesAndErrors) {
         {{"--name", "SOLVAR X"}, READER_LINK_LOST,
          "Błędny wybór urządzenia. Odczytano nazwę: 'SOLVAR X' oczekiwano: 'SOLVAR HD'"},
     };
-    PtyPair pty(dir);
-    ASSERT_TRUE(pty.Ready());
-    ComMapping com("COM6", pty.Host());
+    SerialLine line(dir);
+    ASSERT_TRUE(line.Ready());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<std::string> args = {"--serial", pty.Device(), "--speed", "115200", "--name", "SOLVAR HD"};
+        std::vector<std::string> args = {"--name", "SOLVAR HD"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        EmulatorProcess emu(Serve(args));
-        ASSERT_TRUE(emu.Ready());
-        DeviceDescriptor d = SerialDevice("solvaro", PROTO_SOLVAR, "COM6,115200,8,N,1,N,");
+        ServedDevice served(Serve(args), &line);
+        ASSERT_TRUE(served.Ready());
+        DeviceDescriptor d = served.Descriptor("solvaro", PROTO_SOLVAR);
         d.expectedName = L"SOLVAR HD";
         DevSolvarO reader(d, 0);
         TestMonitor monitor;
@@ -311,9 +298,9 @@ TEST_F(PrinterRead, SolvarRetriesAndErrors) {
         }
     }
     // A cancel between blocks: -4, and the blocks read so far stay.
-    EmulatorProcess emu(Serve({"--serial", pty.Device(), "--speed", "115200", "--delay", "1"}));
-    ASSERT_TRUE(emu.Ready());
-    const DeviceDescriptor d = SerialDevice("solvaro", PROTO_SOLVAR, "COM6,115200,8,N,1,N,");
+    ServedDevice served(Serve({"--delay", "1"}), &line);
+    ASSERT_TRUE(served.Ready());
+    const DeviceDescriptor d = served.Descriptor("solvaro", PROTO_SOLVAR);
     DevSolvarO reader(d, 0);
     TestMonitor monitor;
     monitor.cancelAtProgress = 10;
@@ -340,14 +327,13 @@ TEST_F(PrinterRead, SolvarSilentOrGarbledDevice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyPair pty(dir);
-        ASSERT_TRUE(pty.Ready());
-        ComMapping com("COM6", pty.Host());
+        SerialLine line(dir);
+        ASSERT_TRUE(line.Ready());
         ComMapping missing("COM7", dir.File("no-such-tty"));
         std::atomic<bool> done{false};
         std::thread noise([&] {
             if (!c.garble) return;
-            const int fd = open(pty.Device().c_str(), O_RDWR | O_NOCTTY);
+            const int fd = open(line.Device().c_str(), O_RDWR | O_NOCTTY);
             std::mt19937 random(7);
             while (fd >= 0 && !done) {
                 char bytes[64];

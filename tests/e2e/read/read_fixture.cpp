@@ -2,6 +2,7 @@
 
 #include "devices/driver_library.h"
 
+#include "support/blob_bytes.h"
 #include "support/fm_image_builder.h"
 
 #include <wx/utils.h>
@@ -75,10 +76,29 @@ ComMapping::ComMapping(const char* com, const std::string& path) : name(wxString
 
 ComMapping::~ComMapping() { wxUnsetEnv(L"KELVORRO_" + name); }
 
-std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) {
-    const FMBlob& b = reader.Image();
-    return std::vector<uint8_t>(b.data(), b.data() + b.size());
+SerialLine::SerialLine(const TempDir& dir, const char* com) : pty(dir), mapping(com, pty.Host()), com(com) {}
+
+std::string SerialLine::Params(bool xonxoff) const { return com + (xonxoff ? ",115200,8,N,1,S," : ",115200,8,N,1,N,"); }
+
+namespace {
+std::vector<std::string> OnLink(std::vector<std::string> args, const SerialLine* line) {
+    if (line)
+        args.insert(args.end(), {"--serial", line->Device(), "--speed", "115200"});
+    else
+        args.insert(args.end(), {"--listen", "127.0.0.1:0"});
+    return args;
 }
+}  // namespace
+
+ServedDevice::ServedDevice(std::vector<std::string> args, const SerialLine* line)
+    : line(line), emulator(OnLink(std::move(args), line)) {}
+
+DeviceDescriptor ServedDevice::Descriptor(const char* className, int32_t protocol, bool xonxoff) const {
+    return line ? SerialDevice(className, protocol, line->Params(xonxoff).c_str())
+                : TcpDevice(className, protocol, emulator.Port());
+}
+
+std::vector<uint8_t> ImageBytes(const PrinterDevice& reader) { return Bytes(reader.Image()); }
 
 void UseBuiltLibraries() { SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR)); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the read tests share: a printer memory with reports in it, served by
 // the emulator from a file, a monitor that cancels on cue, and descriptors.
-#include "harness.h"
+#include "support/emulator_harness.h"
 
 #include "devices/base_device.h"
 #include "devices/printer_devices.h"
@@ -42,9 +42,42 @@ class ComMapping {
 public:
     ComMapping(const char* com, const std::string& path);
     ~ComMapping();
+    ComMapping(const ComMapping&) = delete;
+    ComMapping& operator=(const ComMapping&) = delete;
 
 private:
     wxString name;
+};
+
+// A serial line to serve a device on: a pty pair in `dir` whose host end the
+// readers open as `com`.
+class SerialLine {
+public:
+    explicit SerialLine(const TempDir& dir, const char* com = "COM6");
+    bool Ready() const { return pty.Ready(); }
+    // The end the emulator (or a test playing the device) uses.
+    std::string Device() const { return pty.Device(); }
+    // "COMn,115200,8,N,1,N," with XON/XOFF flow control when asked for.
+    std::string Params(bool xonxoff = false) const;
+
+private:
+    PtyPair pty;
+    ComMapping mapping;
+    std::string com;
+};
+
+// kelvor-emulator with `args`, served on `line`, or over TCP loopback when
+// there is none; the descriptor a reader is given for it.
+class ServedDevice {
+public:
+    ServedDevice(std::vector<std::string> args, const SerialLine* line = nullptr);
+    bool Ready() const { return emulator.Ready(); }
+    std::string Port() const { return emulator.Port(); }
+    DeviceDescriptor Descriptor(const char* className, int32_t protocol, bool xonxoff = false) const;
+
+private:
+    const SerialLine* line;
+    EmulatorProcess emulator;
 };
 
 std::vector<uint8_t> ImageBytes(const PrinterDevice& reader);

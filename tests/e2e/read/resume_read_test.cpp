@@ -41,7 +41,7 @@ protected:
     }
     void WriteImage(const std::vector<uint8_t>& bytes) {
         memory = bytes;
-        WriteFile(dir.File("memory.bin"), std::string(bytes.begin(), bytes.end()));
+        WriteBytes(dir.File("memory.bin"), bytes);
     }
     void WriteRecords(const FiscalRecordList& list) {
         records = list;
@@ -51,7 +51,7 @@ protected:
                   0);
     }
     std::vector<std::string> Source(bool printer, std::vector<std::string> extra) const {
-        std::vector<std::string> args = {"--listen", "127.0.0.1:0"};
+        std::vector<std::string> args;
         if (printer) {
             args.insert(args.end(), {"--image", dir.File("memory.bin")});
         } else {
@@ -62,10 +62,10 @@ protected:
     }
     // One session: a new reader against a new emulator, partials kept in `parts`.
     std::unique_ptr<BaseDevice> Session(bool printer, std::vector<std::string> extra, TestMonitor& monitor) {
-        EmulatorProcess emu(Source(printer, extra));
-        EXPECT_TRUE(emu.Ready());
-        const DeviceDescriptor d = printer ? TcpDevice("zentoev", PROTO_KELVOR, emu.Port())
-                                           : TcpDevice("Kapra", PROTO_CASH, emu.Port());
+        ServedDevice served(Source(printer, extra));
+        EXPECT_TRUE(served.Ready());
+        const DeviceDescriptor d = printer ? served.Descriptor("zentoev", PROTO_KELVOR)
+                                           : served.Descriptor("Kapra", PROTO_CASH);
         std::unique_ptr<BaseDevice> reader;
         if (printer) {
             reader = std::make_unique<DevZentoEV>(d, 0);
@@ -223,7 +223,7 @@ TEST_F(ResumeRead, DamagedOrForeignPartialIsIgnored) {
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             in.close();
             spoil.apply(text);
-            WriteFile(path, text);
+            WriteText(path, text);
             TestMonitor monitor;
             const auto reader = Session(printer, {}, monitor);
             ASSERT_EQ(code, 0) << reader->GetErrorText();

@@ -9,6 +9,8 @@
 // KELVORRO_SOAK_SEED repeats a run.
 #include "read_fixture.h"
 
+#include "support/record_compare.h"
+
 #include "devices/dev_kapra.h"
 #include "devices/record_file.h"
 
@@ -73,10 +75,6 @@ public:
     }
 };
 
-bool SameRecords(const FiscalRecordList& a, const FiscalRecordList& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRecord);
-}
-
 struct Reader {
     const char* className;
     int32_t protocol;
@@ -107,7 +105,7 @@ protected:
         UseBuiltLibraries();
         original.memory = SampleMemory();
         original.file = dir.File("memory.bin");
-        WriteFile(original.file, std::string(original.memory.begin(), original.memory.end()));
+        WriteBytes(original.file, original.memory);
         originalCash.records = SampleCashRecords();
         ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(dir.Path()), kSampleCashUnique, 0, originalCash.records,
                                  wxString::FromUTF8(kSampleCashHeader), L"Kapra"),
@@ -116,7 +114,7 @@ protected:
         // The same devices after four more daily reports.
         grown.memory = SampleMemory(7);
         grown.file = dir.File("grown.bin");
-        WriteFile(grown.file, std::string(grown.memory.begin(), grown.memory.end()));
+        WriteBytes(grown.file, grown.memory);
         grownCash.records = originalCash.records;
         for (size_t k = 0; k < 4; ++k) {
             grownCash.records.push_back(originalCash.records[originalCash.records.size() - 1 - k]);
@@ -144,28 +142,24 @@ protected:
         return f;
     }
 
-    std::vector<std::string> EmulatorArgs(const Reader& r, const std::vector<std::string>& faults, const Served& what,
-                                          bool serial, const PtyPair& pty) const {
+    std::vector<std::string> EmulatorArgs(const Reader& r, const std::vector<std::string>& faults,
+                                          const Served& what) const {
         std::vector<std::string> args = r.options;
         args.insert(args.end(), faults.begin(), faults.end());
         if (!what.records.empty())
             args.insert(args.end(), {"--records", what.file});
         else
             args.insert(args.end(), {"--image", what.file, "--name", "SOLVAR HD"});
-        if (serial)
-            args.insert(args.end(), {"--serial", pty.Device(), "--speed", "115200"});
-        else
-            args.insert(args.end(), {"--listen", "127.0.0.1:0"});
         return args;
     }
 
     // One read by a reader picked from the first `readers`, over TCP or the
     // lane's pty, through random faults; about one in three continues a
     // session stopped on purpose. Counts its outcome.
-    void ReadOnce(std::mt19937& rng, int readers, const PtyPair& pty, const char* com, const TempDir& parts) {
+    void ReadOnce(std::mt19937& rng, int readers, const SerialLine& laneLine, const TempDir& parts) {
         const int which = static_cast<int>(rng() % static_cast<unsigned>(readers));
         const Reader& r = kReaders[which];
-        const bool serial = rng() % 2 == 0;
+        const SerialLine* line = rng() % 2 == 0 ? &laneLine : nullptr;
         const bool cash = which == 2;
         const bool continued = rng() % 3 == 0;
         const bool growsMeanwhile = continued && rng() % 2 == 0;
@@ -175,19 +169,17 @@ protected:
         const uint32_t keys = cash ? static_cast<uint32_t>(before.records.size())
                                    : static_cast<uint32_t>(before.memory.size() / 256);
         const std::vector<std::string> faults = Faults(rng, r, keys);
-        auto emu = std::make_unique<EmulatorProcess>(EmulatorArgs(r, faults, before, serial, pty));
+        auto emu = std::make_unique<ServedDevice>(EmulatorArgs(r, faults, before), line);
         ASSERT_TRUE(emu->Ready());
-        const std::string params = std::string(com) + ",115200,8,N,1,N,";
-        auto descriptor = [&](const EmulatorProcess& e) {
-            DeviceDescriptor d = serial ? SerialDevice(r.className, r.protocol, params.c_str())
-                                        : TcpDevice(r.className, r.protocol, e.Port());
+        auto descriptor = [&](const ServedDevice& e) {
+            DeviceDescriptor d = e.Descriptor(r.className, r.protocol);
             if (r.protocol == PROTO_SOLVAR) {
                 d.expectedName = L"SOLVAR HD";
-                if (!serial) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + e.Port() + ",115200,8,N,1,N");
+                if (!line) d.connectionParams = wxString::FromUTF8("127.0.0.1:" + e.Port() + ",115200,8,N,1,N");
             }
             return d;
         };
-        std::string what = std::string(r.className) + (serial ? " pty" : " tcp");
+        std::string what = std::string(r.className) + (line ? " pty" : " tcp");
         for (const std::string& a : faults) what += " " + a;
         if (continued)
             what += " (stopped at " + std::to_string(stopAt) + " %, then continued" +
@@ -206,7 +198,7 @@ protected:
             first->ReadDevice(monitor, d);
             if (growsMeanwhile) {
                 emu.reset();
-                emu = std::make_unique<EmulatorProcess>(EmulatorArgs(r, faults, now, serial, pty));
+                emu = std::make_unique<ServedDevice>(EmulatorArgs(r, faults, now), line);
                 ASSERT_TRUE(emu->Ready());
             }
         }
@@ -218,7 +210,7 @@ protected:
         const int code = reader->ReadDevice(monitor, d);
         ++done;
         ++perReader[which];
-        if (serial) ++serialReads;
+        if (line) ++serialReads;
         if (continued) ++continuedReads;
         if (monitor.resumed) ++resumedReads;
         if (monitor.hung) {
@@ -280,15 +272,13 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
     // process, so only lane 0 uses it.
     std::vector<std::unique_ptr<TempDir>> ptyDirs;  // a pair's names are fixed within its folder
     std::vector<std::unique_ptr<TempDir>> partDirs;  // each lane's interrupted reads
-    std::vector<std::unique_ptr<PtyPair>> ptys;
-    std::vector<std::unique_ptr<ComMapping>> coms;
+    std::vector<std::unique_ptr<SerialLine>> lines;
     const char* const comNames[kLanes] = {"COM6", "COM7", "COM8"};
     for (int lane = 0; lane < kLanes; ++lane) {
         ptyDirs.push_back(std::make_unique<TempDir>());
         partDirs.push_back(std::make_unique<TempDir>());
-        ptys.push_back(std::make_unique<PtyPair>(*ptyDirs.back()));
-        ASSERT_TRUE(ptys.back()->Ready());
-        coms.push_back(std::make_unique<ComMapping>(comNames[lane], ptys.back()->Host()));
+        lines.push_back(std::make_unique<SerialLine>(*ptyDirs.back(), comNames[lane]));
+        ASSERT_TRUE(lines.back()->Ready());
     }
     std::atomic<int> started{0};
     const auto start = Clock::now();
@@ -297,7 +287,7 @@ TEST_F(Soak, EveryReadEndsWithTheDevicesDataOrAMessage) {
         lanes.emplace_back([&, lane] {
             std::mt19937 rng(seed + static_cast<unsigned>(lane));
             while (started.fetch_add(1) < kReads && Clock::now() - start < kBudget)
-                ReadOnce(rng, lane == 0 ? 4 : 3, *ptys[static_cast<size_t>(lane)], comNames[lane],
+                ReadOnce(rng, lane == 0 ? 4 : 3, *lines[static_cast<size_t>(lane)],
                          *partDirs[static_cast<size_t>(lane)]);
         });
     }

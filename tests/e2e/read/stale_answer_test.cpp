@@ -5,6 +5,8 @@
 // session's answer to another address taken for its own.
 #include "read_fixture.h"
 
+#include "support/record_compare.h"
+
 #include "devices/dev_kapra.h"
 #include "devices/record_file.h"
 
@@ -42,7 +44,7 @@ protected:
         memory = SampleMemory();
         const std::vector<uint8_t> pattern = PatternImage(memory.size());
         std::copy(pattern.begin() + kPatternFrom, pattern.begin() + kPatternTo, memory.begin() + kPatternFrom);
-        WriteFile(dir.File("memory.bin"), std::string(memory.begin(), memory.end()));
+        WriteBytes(dir.File("memory.bin"), memory);
         // Records far into the memory, so that answers for neighbouring
         // positions differ there too.
         records = SampleCashRecords();
@@ -78,7 +80,7 @@ protected:
     bool HoldsSource(const BaseDevice& reader) const {
         if (!Cash()) return ImageBytes(static_cast<const PrinterDevice&>(reader)) == memory;
         const FiscalRecordList& got = static_cast<const DevKapra&>(reader).Records();
-        return got.size() == records.size() && std::equal(got.begin(), got.end(), records.begin(), SameRecord);
+        return SameRecords(got, records);
     }
     bool PartialKept() const { return !std::filesystem::is_empty(parts.Path()); }
 
@@ -90,15 +92,13 @@ protected:
 }  // namespace
 
 TEST_P(StaleAnswers, LaterSessionsOnTheLineReadTheDevicesData) {
-    PtyPair pty(dir);
-    ASSERT_TRUE(pty.Ready());
-    ComMapping com("COM6", pty.Host());
+    SerialLine line(dir);
+    ASSERT_TRUE(line.Ready());
     std::vector<std::string> args = Source();
     // Answers lag a little, so some are still on their way when a read stops.
-    args.insert(args.end(), {"--serial", pty.Device(), "--speed", "115200", "--delay", "3", "--fail",
-                             GetParam().failOnce});
-    EmulatorProcess emu(args);
-    ASSERT_TRUE(emu.Ready());
+    args.insert(args.end(), {"--delay", "3", "--fail", GetParam().failOnce});
+    ServedDevice served(args, &line);
+    ASSERT_TRUE(served.Ready());
 
     int code = 0;
     Read(40, true, code);

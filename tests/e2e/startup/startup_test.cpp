@@ -1,6 +1,8 @@
 // The real program under Xvfb: the catalog gate ends it with 18 or 19 after
 // the fatal message, and an intact catalog brings up the window with the
 // brand in its title and nothing else on screen.
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,9 +66,6 @@ std::vector<ShownWindow> VisibleWindows() {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kelvorro-e2e-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         for (const char* f : {"devices.jz", "devices.sign", "caps.jz", "caps.sign"})
             fs::copy_file(kBinDir / f, dir / f);
     }
@@ -75,7 +74,6 @@ protected:
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
-        fs::remove_all(dir);
     }
 
     void Start() {
@@ -143,7 +141,8 @@ protected:
         Sign("caps.jz");
     }
 
-    fs::path dir;
+    TempDir temp;
+    const fs::path dir = temp.Path();
     pid_t pid = 0;
     bool fatalShown = false;
     // Windows on the screen while a fatal message was.

@@ -4,7 +4,7 @@
 #include "catalog/device_descriptor.h"
 #include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
@@ -81,7 +81,7 @@ protected:
 
     CommandDialog* dialog = nullptr;
     wxString cwd, folder;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 TEST_F(CommandsTest, LoadEnablesTheReportSection) {

@@ -4,7 +4,7 @@
 #include "core/ui_text.h"
 #include "kelvorro_main_dialog.h"
 #include "language.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 #include "messages.h"
 #include "version_label.h"
 
@@ -139,7 +139,7 @@ protected:
     TestDialog* dialog = nullptr;
     wxString cwd;
     wxString settingsPath;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 TEST_F(MainDialogTest, FixedSizeTitleAndIcons) {
@@ -477,7 +477,7 @@ TEST_F(MainDialogTest, ScreenshotOfTheShownDialog) {
 }
 
 TEST(Language, PolishCatalogWithoutAMessageBox) {
-    MessageRecorder messages;
+    MessageAnswers messages;
     const wxString cwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
     std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
@@ -508,7 +508,7 @@ TEST(Language, ToolkitTextsArePolishWithAndWithoutTheSystemLocale) {
         if (systemLocale) {
             ASSERT_TRUE(locale->IsOk()) << "pl_PL.UTF-8 missing: run scripts/install-deps";
         }
-        MessageRecorder messages;
+        MessageAnswers messages;
         AskQuestion(nullptr, PL("Czy zamknąć?"));
         ASSERT_EQ(messages.shown.size(), 1u);
         // Mnemonic marks are GTK's underscores or wx's ampersands.

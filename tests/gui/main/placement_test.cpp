@@ -4,7 +4,7 @@
 // and its buttons on the screen, centred, with its fixed client area, and the
 // focus on the device choice.
 #include "kelvorro_main_dialog.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 
 #include "support/gui_pump.h"
 #include "support/window_manager.h"
@@ -45,7 +45,7 @@ protected:
     }
     std::unique_ptr<WindowManager> manager;
     wxString cwd;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 // Pumps events until the window manager has framed and placed the window.

@@ -6,7 +6,7 @@
 #include <wx/utils.h>
 
 #include "kelvorro_main_dialog.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 #include "support/gui_pump.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
 
     PresetDialog* dialog = nullptr;
     wxString cwd;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 TEST_F(PresetTest, DeviceAndTcpConnectionChosen) {

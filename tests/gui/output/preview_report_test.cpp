@@ -4,7 +4,7 @@
 #include <wx/uiaction.h>
 
 #include "core/ui_text.h"
-#include "message_answers.h"
+#include "support/message_answers.h"
 #include "preview_report.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/ui_text.h"
 #include "gtk_file_print.h"
-#include "message_answers.h"
+#include "support/message_answers.h"
 #include "report_printout.h"
 
 namespace {

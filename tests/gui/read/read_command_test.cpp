@@ -2,9 +2,9 @@
 // "ZENTO EJ 1.01" from kelvor-emulator over TCP, and the questions, messages
 // and states that follow it.
 #include "devices/driver_library.h"
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "kelvorro_main_dialog.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 #include "progress_dlg.h"
 #include "support/device_growth.h"
 #include "support/device_samples.h"
@@ -42,9 +42,8 @@ public:
 };
 
 // A 1 MiB memory of a "ZENTO EJ 1.01"; with no daily report when `reports` is 0.
-std::string Memory(int reports, const char* uniqueSlot = "XXZEJ 00004242") {
-    const FmImageBuilder b = SmallZentoEjMemory(reports, {}, uniqueSlot);
-    return std::string(b.bytes().begin(), b.bytes().end());
+std::vector<uint8_t> Memory(int reports, const char* uniqueSlot = "XXZEJ 00004242") {
+    return SmallZentoEjMemory(reports, {}, uniqueSlot).bytes();
 }
 
 class ReadCommandTest : public ::testing::Test {
@@ -53,8 +52,8 @@ protected:
         SetDriverLibraryFolder(wxString::FromUTF8(KELVORRO_BIN_DIR));
         cwd = wxGetCwd();
         ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(KELVORRO_BIN_DIR)));
-        WriteFile(dir.File("memory.bin"), Memory(3));
-        WriteFile(dir.File("empty.bin"), Memory(0));
+        WriteBytes(dir.File("memory.bin"), Memory(3));
+        WriteBytes(dir.File("empty.bin"), Memory(0));
         dialog = new ReadDialog(nullptr);
         dialog->Show();
         Pump();
@@ -88,7 +87,7 @@ protected:
     TempDir dir;
     ReadDialog* dialog = nullptr;
     wxString cwd;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 // The progress dialog of the running read, if one is shown. (Its button's id
@@ -189,7 +188,7 @@ TEST_F(ReadCommandTest, FailedReadAndSaveError) {
 // A unique number that is no file name: the data are saved under its safe
 // form, which the user is told, and the partial file goes once they are.
 TEST_F(ReadCommandTest, UnsafeUniqueNumberSavesUnderASafeName) {
-    WriteFile(dir.File("unsafe.bin"), Memory(3, "XX../ZEJ 1"));
+    WriteBytes(dir.File("unsafe.bin"), Memory(3, "XX../ZEJ 1"));
     auto emu = Serve("unsafe.bin");
     dialog->ReadFromDevice();
     ASSERT_EQ(Texts().size(), 2u);
@@ -307,7 +306,7 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     const uint32_t flags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
     auto grow = [&](const Growth& g) {
         const std::vector<uint8_t> bytes = GrowingPrinterMemory(0x100000, flags, "ZEJ 00004242", g);
-        WriteFile(dir.File("grown.bin"), std::string(bytes.begin(), bytes.end()));
+        WriteBytes(dir.File("grown.bin"), bytes);
     };
     // The labels the progress dialog's note line showed during one read.
     auto readShowingNotes = [&] {

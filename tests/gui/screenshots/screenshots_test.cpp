@@ -5,12 +5,12 @@
 #include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
 #include "language.h"
-#include "message_recorder.h"
+#include "support/message_answers.h"
 #include "preview_report.h"
 #include "progress_dlg.h"
 #include "report_printout.h"
 #include "devices/driver_library.h"
-#include "harness.h"
+#include "support/emulator_harness.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 
@@ -177,7 +177,7 @@ protected:
     std::unique_ptr<wxLocale> locale;
     ShotDialog* dialog = nullptr;
     wxString cwd, folder;
-    MessageRecorder messages;
+    MessageAnswers messages;
 };
 
 TEST_F(ScreenshotTest, MainWindow) { SaveShot(dialog, L"okno-glowne.png"); }
@@ -241,7 +241,7 @@ TEST(DemoShots, PresetReadAndReport) {
                                wxFileName(wxString::FromUTF8(work.Path()), name).GetFullPath()));
     const wxString cwd = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(work.Path())));
-    MessageRecorder messages;
+    MessageAnswers messages;
 
     auto* dialog = new ShotDialog(nullptr);
     dialog->Show();

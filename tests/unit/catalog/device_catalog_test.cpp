@@ -145,7 +145,7 @@ TEST(DeviceCatalog, FailedLoadKeepsThePreviousCatalog) {
     DeviceCatalog cat;
     ASSERT_TRUE(cat.LoadDeviceCatalog(WriteJz(dir, "a.jz", Group(Device()))));
     EXPECT_FALSE(cat.LoadDeviceCatalog(WriteJz(dir, "b.jz", R"({"catalog":)")));
-    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WxPath("missing.jz")));
+    EXPECT_FALSE(cat.LoadDeviceCatalog(dir.WxFile("missing.jz")));
     EXPECT_EQ(1u, cat.catalog.at("g").size());
 }
 

@@ -60,8 +60,8 @@ TEST(ReadCatalogFile, RejectsWhatIsNotACompleteGzipStream) {
         EXPECT_TRUE(out.empty()) << c.what;
     }
     std::vector<char> out;
-    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.WxPath("missing.jz"), out));
-    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.WxPath(""), out));  // the folder itself
+    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.WxFile("missing.jz"), out));
+    EXPECT_FALSE(DeviceCatalog::ReadCatalogFile(dir.WxPath(), out));  // the folder itself
 }
 
 TEST(ReadCatalogFile, RefusesContentAboveTheLimit) {

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         data_ = Write(dir_, "devices.jz", GzipCompress(ToBytes(R"({"catalog":[]})")));
         std::string error;
-        ASSERT_TRUE(SignFile(privatePem_, dir_.Path("devices.jz"), signature_, error)) << error;
+        ASSERT_TRUE(SignFile(privatePem_, dir_.File("devices.jz"), signature_, error)) << error;
         ASSERT_EQ(256u, signature_.size());
         sign_ = Write(dir_, "devices.sign", signature_);
         key_ = GzPublic(privatePem_);
@@ -52,7 +52,7 @@ TEST_F(Signature, GoodSignaturePasses) { EXPECT_EQ(SignatureCheck::Valid, Verify
 
 TEST_F(Signature, AlteredDataOrSignatureFails) {
     Bytes data;
-    ASSERT_TRUE(ReadWholeFile(dir_.Path("devices.jz"), data));
+    ASSERT_TRUE(ReadWholeFile(dir_.File("devices.jz"), data));
     data[4] ^= 0x01;  // the gzip time field: same JSON once decompressed
     Write(dir_, "devices.jz", data);
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
@@ -78,17 +78,17 @@ TEST_F(Signature, SignatureFileMustHoldExactlyTheSignature) {
 
     // Oversized files are refused before they are read.
     Write(dir_, "devices.sign", signature_);
-    ASSERT_EQ(0, truncate(dir_.Path("devices.sign").c_str(), kMaxSignatureFileSize + 1));
+    ASSERT_EQ(0, truncate(dir_.File("devices.sign").c_str(), kMaxSignatureFileSize + 1));
     EXPECT_EQ(SignatureCheck::SignatureTooLarge, Verify());
-    ASSERT_EQ(0, truncate(dir_.Path("devices.sign").c_str(), kMaxSignatureFileSize));
+    ASSERT_EQ(0, truncate(dir_.File("devices.sign").c_str(), kMaxSignatureFileSize));
     EXPECT_EQ(SignatureCheck::Mismatch, Verify());
 }
 
 TEST_F(Signature, MissingFilesAndUnusableKeysFail) {
     EXPECT_EQ(SignatureCheck::SignatureUnreadable,
-              VerifyCatalogSignature(data_, dir_.WxPath("none.sign"), key_.data(), key_.size()));
+              VerifyCatalogSignature(data_, dir_.WxFile("none.sign"), key_.data(), key_.size()));
     EXPECT_EQ(SignatureCheck::DataUnreadable,
-              VerifyCatalogSignature(dir_.WxPath("none.jz"), sign_, key_.data(), key_.size()));
+              VerifyCatalogSignature(dir_.WxFile("none.jz"), sign_, key_.data(), key_.size()));
     EXPECT_EQ(SignatureCheck::Mismatch, Verify(GzPublic(otherPem_)));
 
     std::string pub, error;

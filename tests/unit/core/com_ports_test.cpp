@@ -1,4 +1,6 @@
 #include "core/com_ports.h"
+#include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -6,15 +8,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
+#include <memory>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -28,33 +24,19 @@ void WriteFile(const wxString& path, const char* text) {
 class ComPortsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kelvorro-com-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root = wxString::FromUTF8(tmpl);
         dev = root + L"/dev";
         sys = root + L"/sys";
         ASSERT_TRUE(wxFileName::Mkdir(dev));
         ASSERT_TRUE(wxFileName::Mkdir(sys + L"/class/tty", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     }
     void TearDown() override {
-        if (socat > 0) {
-            ::kill(socat, SIGTERM);
-            ::waitpid(socat, nullptr, 0);
-        }
         for (int n : {1, 2, 3, 5, 6, 7}) wxUnsetEnv(wxString::Format(L"KELVORRO_COM%d", n));
-        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
     }
 
-    // Starts socat with two linked ptys and returns the path of one end.
+    // Two linked ptys; the path of one end, empty without socat.
     wxString MakePty() {
-        const std::string a = (root + L"/ptyA").utf8_string(), b = (root + L"/ptyB").utf8_string();
-        const std::string argA = "pty,raw,echo=0,link=" + a, argB = "pty,raw,echo=0,link=" + b;
-        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(argA.c_str()),
-                        const_cast<char*>(argB.c_str()), nullptr};
-        if (::posix_spawnp(&socat, "socat", nullptr, nullptr, argv, environ) != 0) return {};
-        for (int i = 0; i < 500 && !(wxFileName::Exists(root + L"/ptyA") && wxFileName::Exists(root + L"/ptyB")); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return root + L"/ptyA";
+        pty = std::make_unique<PtyPair>(temp);
+        return pty->Ready() ? wxString::FromUTF8(pty->Host()) : wxString();
     }
 
     void FakeUart(int index, const char* type) {
@@ -63,8 +45,10 @@ protected:
         WriteFile(dir + L"/type", type);
     }
 
-    wxString root, dev, sys;
-    pid_t socat = 0;
+    TempDir temp;
+    const wxString root = temp.WxPath();
+    wxString dev, sys;
+    std::unique_ptr<PtyPair> pty;
 };
 
 TEST(ComPortNumber, AcceptsOnlyComOneToNinetyEight) {

@@ -194,10 +194,10 @@ TEST(ByRate, EveryMonthIsTheSumOfItsDailyRowsOverAWholeMemory) {
     ASSERT_EQ(1830u, device[0].data.days.size());
     TempDir dir;
     ASSERT_EQ(SaveResult::Saved,
-              SaveExportFile(dir.WxPath("dni.csv"), DailyExportBytes(device, ExportFormat::Csv)));
-    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("stawki.csv"),
+              SaveExportFile(dir.WxFile("dni.csv"), DailyExportBytes(device, ExportFormat::Csv)));
+    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxFile("stawki.csv"),
                                                 ByRateExportBytes(device, ExportFormat::Csv, false)));
-    EXPECT_EQ("", RunPython(BY_RATE_CHECK, {dir.Path("dni.csv"), dir.Path("stawki.csv")}));
+    EXPECT_EQ("", RunPython(BY_RATE_CHECK, {dir.File("dni.csv"), dir.File("stawki.csv")}));
 }
 
 rapidjson::SchemaDocument LoadSchema(const char* path) {

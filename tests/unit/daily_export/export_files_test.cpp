@@ -124,7 +124,7 @@ TEST(ExportCsv, QuotesOnlyTextsThatNeedIt) {
 // Python's csv module reads the file as a spreadsheet would: ";" and the BOM.
 TEST(ExportCsv, ReadByPythonsCsvModule) {
     TempDir dir;
-    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("dni.csv"),
+    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxFile("dni.csv"),
                                                 DailyExportBytes(PrinterExport(), ExportFormat::Csv,
                                                                  L"KLV 00012345", L"ZENTO 1.0")));
     DailyExport quoted;
@@ -132,9 +132,9 @@ TEST(ExportCsv, ReadByPythonsCsvModule) {
     quoted.days[0].number = 1;
     quoted.days[0].currency = wxString::FromUTF8("a;\"b");
     for (VatRateCode& r : quoted.days[0].rates) r = kVatUnused;
-    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxPath("q.csv"), DailyExportCsv(quoted, L"U")));
+    ASSERT_EQ(SaveResult::Saved, SaveExportFile(dir.WxFile("q.csv"), DailyExportCsv(quoted, L"U")));
     const std::string command = std::string("'" PYTHON3 "' '" CSV_CHECK "' '") +
-                                dir.Path("dni.csv") + "' '" + dir.Path("q.csv") + "' 2>&1";
+                                dir.File("dni.csv") + "' '" + dir.File("q.csv") + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(nullptr, p);
     std::string output;

@@ -1,6 +1,7 @@
 // The memory-image file: enciphered round trip, plain files, header files,
 // the overwrite rule, crash-safe saves and unsafe names.
-#include "temp_folder.h"
+#include "support/blob_bytes.h"
+#include "support/image_key_folder.h"
 
 #include "devices/image_cipher.h"
 #include "devices/image_file.h"
@@ -10,6 +11,7 @@
 #include "support/fm_image_builder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -18,15 +20,6 @@
 #include <sys/resource.h>
 
 namespace {
-FMBlob Blob(const std::vector<uint8_t>& bytes) {
-    FMBlob b;
-    b.Allocate(bytes.size());
-    std::memcpy(b.data(), bytes.data(), bytes.size());
-    return b;
-}
-
-std::vector<uint8_t> Bytes(const FMBlob& b) { return std::vector<uint8_t>(b.data(), b.data() + b.size()); }
-
 std::vector<uint8_t> SampleImage(uint32_t size = 0x80000) {
     FmImageBuilder b(size);
     b.UniqueSlot(0, "NUABC12345678");
@@ -45,7 +38,7 @@ int FilesIn(const wxString& folder) {
 
 class ImageFile : public ::testing::Test {
 protected:
-    TempFolder dir;
+    ImageKeyFolder dir;
     const std::vector<uint8_t> image = SampleImage();
     const FMBlob blob = Blob(image);
     const wxString header = wxString::FromUTF8("ZAKŁAD \"ŁÓDŹ\"\nul. Długa 1");
@@ -53,42 +46,42 @@ protected:
 }  // namespace
 
 TEST_F(ImageFile, EncipheredRoundTripDrawsAFreshVectorEverySave) {
-    ASSERT_EQ(SaveImage(dir.path(), L"A1", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
-    ASSERT_EQ(SaveImage(dir.path(), L"A2", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
-    const std::vector<uint8_t> f1 = ReadBytes(dir.File(L"A1.fm"));
-    const std::vector<uint8_t> f2 = ReadBytes(dir.File(L"A2.fm"));
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"A1", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"A2", 0, blob, header, L"zentoev"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> f1 = ReadBytes(dir.File("A1.fm"));
+    const std::vector<uint8_t> f2 = ReadBytes(dir.File("A2.fm"));
     ASSERT_EQ(f1.size(), image.size() + 128);
     EXPECT_NE(std::memcmp(f1.data(), f2.data(), 16), 0);  // vectors
     EXPECT_NE(f1, f2);
     EXPECT_EQ(std::memcmp(f1.data() + 16, "zentoev\0", 8), 0);
     EXPECT_NE(std::memcmp(f1.data() + 128, image.data(), 256), 0);  // not stored in clear
 
-    for (const wxChar* name : {L"A1.fm", L"A2.fm"}) {
+    for (const char* name : {"A1.fm", "A2.fm"}) {
         FMBlob loaded;
         wxString text;
         int plain = -1;
-        ASSERT_EQ(LoadImage(dir.File(name), text, loaded, plain), LOAD_IMAGE_OK);
+        ASSERT_EQ(LoadImage(dir.WxFile(name), text, loaded, plain), LOAD_IMAGE_OK);
         EXPECT_EQ(plain, 0);
         EXPECT_EQ(Bytes(loaded), image);
         EXPECT_EQ(text, header);  // the header as it was saved
     }
     const std::string hdr = (header + L"\r\n").utf8_string();
-    EXPECT_EQ(ReadBytes(dir.File(L"A1.hdr")), std::vector<uint8_t>(hdr.begin(), hdr.end()));
+    EXPECT_EQ(ReadBytes(dir.File("A1.hdr")), std::vector<uint8_t>(hdr.begin(), hdr.end()));
 }
 
 TEST_F(ImageFile, OpensslDecipheresTheFileWithTheKeyAndTheStoredVector) {
     if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl";
-    ASSERT_EQ(SaveImage(dir.path(), L"X", 0, blob, header, L"c"), SAVE_IMAGE_OK);
-    const std::vector<uint8_t> file = ReadBytes(dir.File(L"X.fm"));
-    WriteBytes(dir.File(L"body"), std::vector<uint8_t>(file.begin() + 128, file.end()));
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"X", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> file = ReadBytes(dir.File("X.fm"));
+    WriteBytes(dir.File("body"), std::vector<uint8_t>(file.begin() + 128, file.end()));
     char iv[33];
     for (int i = 0; i < 16; ++i) std::snprintf(iv + 2 * i, 3, "%02x", file[i]);
     const std::string cmd = "openssl enc -d -aes-128-cbc -nopad -K " +
                             std::string(kDefaultImageFileKeyHex) + " -iv " + iv + " -in '" +
-                            dir.File(L"body").utf8_string() + "' -out '" +
-                            dir.File(L"clear").utf8_string() + "'";
+                            dir.File("body") + "' -out '" +
+                            dir.File("clear") + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_EQ(ReadBytes(dir.File(L"clear")), image);
+    EXPECT_EQ(ReadBytes(dir.File("clear")), image);
 }
 
 TEST_F(ImageFile, ClassTextIsCutTo15BytesInTheCodePage) {
@@ -102,40 +95,40 @@ TEST_F(ImageFile, ClassTextIsCutTo15BytesInTheCodePage) {
         {wxString::FromUTF8("Łódź"), {0xA3, 0xF3, 'd', 0x9F, 0}},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(SaveImage(dir.path(), L"C", 1, blob, header, c.cls), SAVE_IMAGE_OK);
-        const std::vector<uint8_t> f = ReadBytes(dir.File(L"C.fm"));
+        ASSERT_EQ(SaveImage(dir.WxPath(), L"C", 1, blob, header, c.cls), SAVE_IMAGE_OK);
+        const std::vector<uint8_t> f = ReadBytes(dir.File("C.fm"));
         EXPECT_EQ(std::vector<uint8_t>(f.begin() + 16, f.begin() + 16 + c.stored.size()), c.stored);
     }
 }
 
 TEST_F(ImageFile, OverwriteZeroNeverTouchesAnExistingFile) {
-    ASSERT_EQ(SaveImage(dir.path(), L"N", 0, blob, L"first", L"c"), SAVE_IMAGE_OK);
-    const std::vector<uint8_t> before = ReadBytes(dir.File(L"N.fm"));
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"N", 0, blob, L"first", L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> before = ReadBytes(dir.File("N.fm"));
     const FMBlob other = Blob(SampleImage(0x40000));
-    EXPECT_EQ(SaveImage(dir.path(), L"N", 0, other, L"second", L"c"), SAVE_IMAGE_EXISTS);
-    EXPECT_EQ(ReadBytes(dir.File(L"N.fm")), before);
+    EXPECT_EQ(SaveImage(dir.WxPath(), L"N", 0, other, L"second", L"c"), SAVE_IMAGE_EXISTS);
+    EXPECT_EQ(ReadBytes(dir.File("N.fm")), before);
     wxString text;
     FMBlob loaded;
     int plain = 0;
-    ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.WxFile("N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(text, L"first");
 
-    EXPECT_EQ(SaveImage(dir.path(), L"N", 1, other, L"second", L"c"), SAVE_IMAGE_OK);
-    ASSERT_EQ(LoadImage(dir.File(L"N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    EXPECT_EQ(SaveImage(dir.WxPath(), L"N", 1, other, L"second", L"c"), SAVE_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.WxFile("N.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(loaded.size(), 0x40000u);
     EXPECT_EQ(text, L"second");
 
     // The no-clobber rule also holds inside the writer, after its own check.
     const char data[] = "new";
-    WriteBytes(dir.File(L"late"), {'o', 'l', 'd'});
-    EXPECT_EQ(WriteFileAtomically(dir.File(L"late"), data, 3, false), WriteResult::Exists);
-    EXPECT_EQ(ReadBytes(dir.File(L"late")), (std::vector<uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(FilesIn(dir.path()), 3);  // N.fm, N.hdr, late: no temporary file left
+    WriteBytes(dir.File("late"), {'o', 'l', 'd'});
+    EXPECT_EQ(WriteFileAtomically(dir.WxFile("late"), data, 3, false), WriteResult::Exists);
+    EXPECT_EQ(ReadBytes(dir.File("late")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(FilesIn(dir.WxPath()), 3);  // N.fm, N.hdr, late: no temporary file left
 }
 
 TEST_F(ImageFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    ASSERT_EQ(SaveImage(dir.path(), L"K", 0, blob, header, L"c"), SAVE_IMAGE_OK);
-    const std::vector<uint8_t> before = ReadBytes(dir.File(L"K.fm"));
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"K", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    const std::vector<uint8_t> before = ReadBytes(dir.File("K.fm"));
     const FMBlob big = Blob(SampleImage(0x100000));
     // A file-size limit makes the write fail half-way, as a full disk would.
     struct rlimit old;
@@ -144,12 +137,12 @@ TEST_F(ImageFile, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
     struct rlimit small = old;
     small.rlim_cur = 0x80000;
     setrlimit(RLIMIT_FSIZE, &small);
-    const int result = SaveImage(dir.path(), L"K", 1, big, L"new", L"c");
+    const int result = SaveImage(dir.WxPath(), L"K", 1, big, L"new", L"c");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, SAVE_IMAGE_WRITE_FAILED);
-    EXPECT_EQ(ReadBytes(dir.File(L"K.fm")), before);
-    EXPECT_EQ(FilesIn(dir.path()), 2);  // K.fm and K.hdr only
+    EXPECT_EQ(ReadBytes(dir.File("K.fm")), before);
+    EXPECT_EQ(FilesIn(dir.WxPath()), 2);  // K.fm and K.hdr only
 }
 
 // A unique number that is no safe file name is saved under its safe form,
@@ -171,41 +164,41 @@ TEST_F(ImageFile, NamesFromTheDeviceAreNeverFollowedOutOfTheFolder) {
         {wxString::FromUTF8("ŻÓŁ 1234"), wxString::FromUTF8("ŻÓŁ 1234")},
         {L"AB..12", L"AB..12"},
     };
-    EXPECT_EQ(SaveImage(dir.path(), L"", 0, blob, header, L"c"), SAVE_IMAGE_NO_NAME);
+    EXPECT_EQ(SaveImage(dir.WxPath(), L"", 0, blob, header, L"c"), SAVE_IMAGE_NO_NAME);
     for (const Case& c : cases) {
-        EXPECT_EQ(SaveImage(dir.path(), c.name, 0, blob, header, L"c"), SAVE_IMAGE_OK) << c.name;
-        EXPECT_TRUE(FileExists(dir.path() + L"/" + c.file + L".fm")) << c.name;
+        EXPECT_EQ(SaveImage(dir.WxPath(), c.name, 0, blob, header, L"c"), SAVE_IMAGE_OK) << c.name;
+        EXPECT_TRUE(wxFileExists(dir.WxPath() + L"/" + c.file + L".fm")) << c.name;
     }
-    EXPECT_EQ(FilesIn(dir.path()), 2 * 10);  // a .fm and a .hdr each
-    EXPECT_FALSE(FileExists(dir.path() + L"/../escape.fm"));
-    EXPECT_EQ(SaveImage(dir.path(), L"A", 0, FMBlob(), header, L"c"), SAVE_IMAGE_NO_IMAGE);
+    EXPECT_EQ(FilesIn(dir.WxPath()), 2 * 10);  // a .fm and a .hdr each
+    EXPECT_FALSE(wxFileExists(dir.WxPath() + L"/../escape.fm"));
+    EXPECT_EQ(SaveImage(dir.WxPath(), L"A", 0, FMBlob(), header, L"c"), SAVE_IMAGE_NO_IMAGE);
     // A size that would load back as a plain file is refused.
     std::vector<uint8_t> odd = image;
     odd.resize(odd.size() + 16);
-    EXPECT_EQ(SaveImage(dir.path(), L"B", 0, Blob(odd), header, L"c"), SAVE_IMAGE_BAD_SIZE);
+    EXPECT_EQ(SaveImage(dir.WxPath(), L"B", 0, Blob(odd), header, L"c"), SAVE_IMAGE_BAD_SIZE);
 }
 
 TEST_F(ImageFile, FileLengthDecidesBetweenEncipheredAndPlain) {
     FMBlob loaded;
     wxString text = L"kept";
     int plain = -1;
-    WriteBytes(dir.File(L"raw.fm"), image);  // exactly 512 KiB
-    ASSERT_EQ(LoadImage(dir.File(L"raw.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    WriteBytes(dir.File("raw.fm"), image);  // exactly 512 KiB
+    ASSERT_EQ(LoadImage(dir.WxFile("raw.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(plain, 1);
     EXPECT_EQ(Bytes(loaded), image);
     EXPECT_EQ(text, wxString());  // no header file: empty header
 
     std::vector<uint8_t> odd(524416, 0x11);  // 512 KiB + 128: taken as enciphered
-    WriteBytes(dir.File(L"odd.fm"), odd);
-    ASSERT_EQ(LoadImage(dir.File(L"odd.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    WriteBytes(dir.File("odd.fm"), odd);
+    ASSERT_EQ(LoadImage(dir.WxFile("odd.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(plain, 0);
     EXPECT_EQ(loaded.size(), 524288u);
 
     FMBlob kept = Blob({1, 2, 3});
-    EXPECT_EQ(LoadImage(dir.File(L"missing.fm"), text, kept, plain), LOAD_IMAGE_OPEN_FAILED);
+    EXPECT_EQ(LoadImage(dir.WxFile("missing.fm"), text, kept, plain), LOAD_IMAGE_OPEN_FAILED);
     EXPECT_EQ(kept.size(), 3u);
-    WriteBytes(dir.File(L"huge.fm"), std::vector<uint8_t>(kMaxImageFileSize + 1));
-    EXPECT_EQ(LoadImage(dir.File(L"huge.fm"), text, kept, plain), LOAD_IMAGE_NO_MEMORY);
+    WriteBytes(dir.File("huge.fm"), std::vector<uint8_t>(kMaxImageFileSize + 1));
+    EXPECT_EQ(LoadImage(dir.WxFile("huge.fm"), text, kept, plain), LOAD_IMAGE_NO_MEMORY);
     EXPECT_EQ(kept.size(), 3u);
 }
 
@@ -228,9 +221,9 @@ TEST_F(ImageFile, HeaderFileEncodings) {
         {"empty file", {}, ""},
     };
     for (const Case& c : cases) {
-        WriteBytes(dir.File(L"h.hdr"), c.bytes);
+        WriteBytes(dir.File("h.hdr"), c.bytes);
         wxString text = L"old";
-        ReadHeaderFile(dir.File(L"h.hdr"), text);
+        ReadHeaderFile(dir.WxFile("h.hdr"), text);
         EXPECT_EQ(text, wxString::FromUTF8(c.text)) << c.name;
     }
     EXPECT_EQ(HeaderPathOf(L"/x/y.fm"), L"/x/y.hdr");
@@ -244,8 +237,8 @@ TEST_F(ImageFile, KeyComesFromConfigIni) {
     ASSERT_TRUE(ParseImageFileKey(L"00112233445566778899AABBCCDDEEFF", key));
     EXPECT_EQ(key[15], 0xFF);
 
-    ASSERT_EQ(SaveImage(dir.path(), L"D", 0, blob, header, L"c"), SAVE_IMAGE_OK);
-    WriteBytes(dir.File(L"config.ini"),
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"D", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    WriteBytes(dir.File("config.ini"),
                {'[', 'X', ']', '\n', 'a', '=', '1', '\n'});  // key not set: default
     EXPECT_EQ(CurrentImageFileKey(), [] {
         ImageKey k;
@@ -253,14 +246,14 @@ TEST_F(ImageFile, KeyComesFromConfigIni) {
         return k;
     }());
     const std::string ini = "Rozliczeniowy=1\nImageFileKey=00112233445566778899aabbccddeeff\n";
-    WriteBytes(dir.File(L"config.ini"), std::vector<uint8_t>(ini.begin(), ini.end()));
+    WriteText(dir.File("config.ini"), ini);
     EXPECT_EQ(CurrentImageFileKey(), key);
     FMBlob loaded;
     wxString text;
     int plain = 0;
-    ASSERT_EQ(LoadImage(dir.File(L"D.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.WxFile("D.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_NE(Bytes(loaded), image);  // written under the default, read under another key
-    ASSERT_EQ(SaveImage(dir.path(), L"E", 0, blob, header, L"c"), SAVE_IMAGE_OK);
-    ASSERT_EQ(LoadImage(dir.File(L"E.fm"), text, loaded, plain), LOAD_IMAGE_OK);
+    ASSERT_EQ(SaveImage(dir.WxPath(), L"E", 0, blob, header, L"c"), SAVE_IMAGE_OK);
+    ASSERT_EQ(LoadImage(dir.WxFile("E.fm"), text, loaded, plain), LOAD_IMAGE_OK);
     EXPECT_EQ(Bytes(loaded), image);
 }

@@ -2,7 +2,8 @@
 // load finds the files as saved, and any change to them — down to one bit —
 // is seen. Without the record a damaged file still never crashes a load or
 // the plausibility check; how many damages that check sees is printed.
-#include "temp_folder.h"
+#include "support/blob_bytes.h"
+#include "support/image_key_folder.h"
 
 #include "devices/data_file_gate.h"
 #include "devices/dev_kapra.h"
@@ -33,48 +34,45 @@ DeviceDescriptor Descriptor(const wchar_t* cls, uint32_t flags) {
 }
 
 // The first sample's memory saved as after a read; the path of its .fm.
-wxString SavePrinter(const TempFolder& dir) {
+wxString SavePrinter(const TempDir& dir) {
     const PrinterSample& sample = PrinterSamples()[0];
     const std::vector<uint8_t> bytes = BuildSampleImage(sample, kZentoEJ);
     DevZentoEV reader(Descriptor(L"ZentoEJ", kZentoEJ), 1);
-    FMBlob blob;
-    EXPECT_TRUE(blob.Allocate(bytes.size()));
-    std::memcpy(blob.data(), bytes.data(), bytes.size());
-    reader.SetImage(std::move(blob));
+    reader.SetImage(Blob(bytes));
     reader.SetHeaderText(wxString::FromUTF8(sample.header));
-    EXPECT_EQ(0, reader.SaveData(dir.path(), 0));
-    return dir.File(wxString::FromUTF8(sample.unique) + L".fm");
+    EXPECT_EQ(0, reader.SaveData(dir.WxPath(), 0));
+    return dir.WxFile(sample.unique + ".fm");
 }
 
-wxString SaveRecords(const TempFolder& dir) {
+wxString SaveRecords(const TempDir& dir) {
     DevKapra reader(Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 1);
     reader.SetRecords(SampleCashRecords(), kSampleCashUnique);
     reader.SetHeaderText(wxString::FromUTF8(kSampleCashHeader));
-    EXPECT_EQ(0, reader.SaveData(dir.path(), 0));
-    return dir.File(wxString(kSampleCashUnique) + L".fm");
+    EXPECT_EQ(0, reader.SaveData(dir.WxPath(), 0));
+    return dir.WxFile(wxString(kSampleCashUnique).utf8_string() + ".fm");
 }
 
-int Sha256sumCheck(const TempFolder& dir, const wxString& record) {
-    const std::string line = "cd '" + dir.path().utf8_string() + "' && sha256sum --quiet --strict -c '" +
+int Sha256sumCheck(const TempDir& dir, const wxString& record) {
+    const std::string line = "cd '" + dir.WxPath().utf8_string() + "' && sha256sum --quiet --strict -c '" +
                              wxFileName(record).GetFullName().utf8_string() + "' >/dev/null 2>&1";
     return std::system(line.c_str());
 }
 
 TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     for (const wxString& data : {SavePrinter(dir), SaveRecords(dir)}) {
         const wxString record = IntegrityRecordPath(data);
-        ASSERT_TRUE(FileExists(record)) << data;
+        ASSERT_TRUE(wxFileExists(record)) << data;
         EXPECT_EQ(0, Sha256sumCheck(dir, record)) << data;
         EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
         EXPECT_EQ(DataFileGate::Load, InspectDataFile(data).outcome);
 
         // One byte of the data or of the header file is a change.
         for (const wxString& changed : {data, wxFileName(data).GetPathWithSep() + wxFileName(data).GetName() + L".hdr"}) {
-            std::vector<uint8_t> bytes = ReadBytes(changed);
+            std::vector<uint8_t> bytes = ReadBytes(changed.utf8_string());
             const std::vector<uint8_t> before = bytes;
             bytes[bytes.size() / 2] ^= 0x01;
-            WriteBytes(changed, bytes);
+            WriteBytes(changed.utf8_string(), bytes);
             EXPECT_NE(0, Sha256sumCheck(dir, record)) << changed;
             const IntegrityCheck check = CheckIntegrityRecord(data);
             EXPECT_EQ(IntegrityCheck::Changed, check.state) << changed;
@@ -84,17 +82,17 @@ TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
             EXPECT_EQ(wxString::FromUTF8("Plik danych różni się od zapisanego ") + check.savedAt +
                           wxString::FromUTF8(" (uszkodzony albo zmieniony). Czy mimo to wczytać?"),
                       gate.text);
-            WriteBytes(changed, before);
+            WriteBytes(changed.utf8_string(), before);
         }
         // A damaged record vouches for nothing; without one a file loads as before.
-        std::vector<uint8_t> text = ReadBytes(record);
+        std::vector<uint8_t> text = ReadBytes(record.utf8_string());
         text[std::find(text.begin(), text.end(), '\n') - text.begin() + 1] = 'Z';
-        WriteBytes(record, text);
+        WriteBytes(record.utf8_string(), text);
         EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
         wxRemoveFile(record);
         EXPECT_EQ(IntegrityCheck::NoRecord, CheckIntegrityRecord(data).state);
     }
-    const wxString missing = dir.File(L"none.fm");
+    const wxString missing = dir.WxFile("none.fm");
     const DataFileGate gate = InspectDataFile(missing);
     EXPECT_EQ(DataFileGate::Missing, gate.outcome);
     EXPECT_EQ(wxString::FromUTF8("Nie znaleziono pliku danych: ") + missing, gate.text);
@@ -102,14 +100,14 @@ TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
 
 // Saving with and without an existing record writes the same data file.
 TEST(IntegrityRecord, NeverChangesTheDataFiles) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const wxString data = SaveRecords(dir);
-    const std::vector<uint8_t> first = ReadBytes(data);
+    const std::vector<uint8_t> first = ReadBytes(data.utf8_string());
     wxRemoveFile(IntegrityRecordPath(data));
     DevKapra reader(Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 1);
     ASSERT_EQ(0, reader.LoadData(data));
-    ASSERT_EQ(0, reader.SaveData(dir.path(), 1));
-    EXPECT_EQ(first, ReadBytes(data));
+    ASSERT_EQ(0, reader.SaveData(dir.WxPath(), 1));
+    EXPECT_EQ(first, ReadBytes(data.utf8_string()));
     EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
 }
 
@@ -122,17 +120,17 @@ struct FlipTally {
 template <class Reader>
 FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, uint32_t seed) {
     FlipTally t;
-    const std::vector<uint8_t> original = ReadBytes(data);
+    const std::vector<uint8_t> original = ReadBytes(data.utf8_string());
     const wxString record = IntegrityRecordPath(data);
-    const std::vector<uint8_t> recordBytes = ReadBytes(record);
+    const std::vector<uint8_t> recordBytes = ReadBytes(record.utf8_string());
     std::mt19937 random(seed);
     const FMDateTime today = FMDateTime::Now();
     for (int i = 0; i < count; ++i) {
         std::vector<uint8_t> bytes = original;
         const size_t bit = random() % (bytes.size() * 8);
         bytes[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
-        WriteBytes(data, bytes);
-        WriteBytes(record, recordBytes);
+        WriteBytes(data.utf8_string(), bytes);
+        WriteBytes(record.utf8_string(), recordBytes);
         ++t.flips;
         if (CheckIntegrityRecord(data).state == IntegrityCheck::Changed) ++t.seenByRecord;
         // Without the record: the load and the check on their own.
@@ -145,13 +143,13 @@ FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, u
         else
             ++t.unnoticed;
     }
-    WriteBytes(data, original);
-    WriteBytes(record, recordBytes);
+    WriteBytes(data.utf8_string(), original);
+    WriteBytes(record.utf8_string(), recordBytes);
     return t;
 }
 
 TEST(IntegrityRecord, SeededBitFlipsAreAllCaught) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const FlipTally image =
         FlipBits<DevZentoEV>(SavePrinter(dir), Descriptor(L"ZentoEJ", kZentoEJ), 600, 21);
     const FlipTally records =

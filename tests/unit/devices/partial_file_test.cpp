@@ -3,7 +3,7 @@
 // once, with the reason, never waited on).
 #include "devices/partial_read.h"
 
-#include "temp_folder.h"
+#include "support/image_key_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include <functional>
 
 TEST(PartialFile, LoadsOnlyAnIntactRegularFileOfThisDevice) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const PartialKey key{L"zentoev", L"ZEN 1/2", 0x80000};
-    const wxString path = PartialPath(dir.path(), key);
-    EXPECT_EQ(path, dir.File(L".kelvorro-przerwany-zentoev-ZEN 1_2"));  // the safe form of the number
+    const wxString path = PartialPath(dir.WxPath(), key);
+    EXPECT_EQ(path, dir.WxFile(".kelvorro-przerwany-zentoev-ZEN 1_2"));  // the safe form of the number
     const std::string body = std::string("\x01\x00\xFF", 3) + "held blocks and bytes";
     ASSERT_TRUE(SavePartial(path, key, PartialRead{42, body}));
 
@@ -28,12 +28,11 @@ TEST(PartialFile, LoadsOnlyAnIntactRegularFileOfThisDevice) {
         const char* reason;
     };
     auto rewrite = [&](const char* from, const char* to) {
-        std::vector<uint8_t> bytes = ReadBytes(path);
-        std::string text(bytes.begin(), bytes.end());
+        std::string text = ReadText(path.utf8_string());
         text.replace(text.find(from), std::strlen(from), to);
-        WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+        WriteText(path.utf8_string(), text);
     };
-    const wxString other = dir.File(L"other");
+    const wxString other = dir.WxFile("other");
     const Case cases[] = {
         {"intact", [] {}, PartialLoad::Loaded, ""},
         {"the share edited", [&] { rewrite("\n42\n", "\n97\n"); }, PartialLoad::Unusable, ""},

@@ -1,6 +1,7 @@
 // Readers made by the factory: which class each catalog type gives, driver
 // libraries only for device reads, and the queries answered from loaded files.
-#include "temp_folder.h"
+#include "support/blob_bytes.h"
+#include "support/image_key_folder.h"
 
 #include "devices/dev_kapra.h"
 #include "devices/device_factory.h"
@@ -11,6 +12,7 @@
 #include "support/fm_image_builder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,15 +34,6 @@ CatalogMap Catalog() {
     c["kapra"] = {Descriptor("kapra", PROTO_CASH), Descriptor("shared", PROTO_CASH)};
     return c;
 }
-
-FMBlob Blob(const std::vector<uint8_t>& bytes) {
-    FMBlob b;
-    b.Allocate(bytes.size());
-    std::memcpy(b.data(), bytes.data(), bytes.size());
-    return b;
-}
-
-std::vector<uint8_t> Bytes(const FMBlob& b) { return std::vector<uint8_t>(b.data(), b.data() + b.size()); }
 
 // A fiscal memory with two daily reports, in work mode 3, read-only at the end.
 std::vector<uint8_t> Sample(uint32_t size, uint32_t flags) {
@@ -123,7 +116,7 @@ TEST(DriverLibraryFailure, NamesTheSharedObject) {
 }
 
 TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const CatalogMap catalog = Catalog();
     struct Case {
         const char* cls;
@@ -142,12 +135,12 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
         ASSERT_TRUE(writer);
         static_cast<PrinterDevice&>(*writer).SetImage(Blob(Sample(0x80000, 0)));
         writer->SetHeaderText(L"FIRMA\nADRES");
-        ASSERT_EQ(writer->SaveData(dir.path(), 1), 0) << c.cls;
+        ASSERT_EQ(writer->SaveData(dir.WxPath(), 1), 0) << c.cls;
 
         auto reader = CreateDevice(catalog, d, 1);
         EXPECT_EQ(reader->GetUniqueNumber(), wxString()) << c.cls;  // nothing held yet
         EXPECT_EQ(reader->GetLastReportNumber(), 0);
-        ASSERT_EQ(reader->LoadData(dir.File(L"ZEN00012345.fm")), 0) << c.cls;
+        ASSERT_EQ(reader->LoadData(dir.WxFile("ZEN00012345.fm")), 0) << c.cls;
         EXPECT_EQ(reader->GetUniqueNumber(), L"ZEN00012345") << c.cls;
         EXPECT_EQ(reader->GetLastReportNumber(), 2) << c.cls;
         EXPECT_EQ(reader->GetFiscalisationDate().FormatDate(), L"2016-01-02") << c.cls;
@@ -158,7 +151,7 @@ TEST(PrinterReaders, QueriesFromALoadedFileForEachCatalogType) {
 }
 
 TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const uint32_t flags = FLAG_FM_1MEG | FLAG_FM_START_1MEG;
     const DeviceDescriptor d = Descriptor("zentoev", PROTO_KELVOR, flags);
     // A raw 2 MiB image from device address 0: the reader keeps the upper 1 MiB.
@@ -167,14 +160,14 @@ TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     upper.Daily(FmSeconds(2016, 1, 3), 1, DailyReportRecord());
     std::vector<uint8_t> raw(0x200000, 0x5A);
     std::copy(upper.bytes().begin(), upper.bytes().end(), raw.begin() + 0x100000);
-    WriteBytes(dir.File(L"raw.bin"), raw);
+    WriteBytes(dir.File("raw.bin"), raw);
     DevZentoEV zento(d, 1);
-    ASSERT_EQ(zento.LoadData(dir.File(L"raw.bin")), 0);
+    ASSERT_EQ(zento.LoadData(dir.WxFile("raw.bin")), 0);
     EXPECT_EQ(Bytes(zento.Image()), upper.bytes());
     EXPECT_EQ(zento.GetLastReportNumber(), 1);
     // The enciphered copy named by the unique number loads to the same image.
     DevZentoEV again(d, 1);
-    ASSERT_EQ(again.LoadData(dir.File(L"UPPER1.fm")), 0);
+    ASSERT_EQ(again.LoadData(dir.WxFile("UPPER1.fm")), 0);
     EXPECT_EQ(Bytes(again.Image()), upper.bytes());
 
     // A 512 KiB memory inside a longer raw file is cut to its size...
@@ -183,53 +176,53 @@ TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     // file is copied only when it fits the device.
     std::fill(longer.begin() + 0x2F6, longer.begin() + 0x300, 0xFF);
     longer.resize(0x90000, 0x00);
-    WriteBytes(dir.File(L"long.bin"), longer);
+    WriteBytes(dir.File("long.bin"), longer);
     DevZentoEV cut(Descriptor("zentoev", PROTO_KELVOR), 1);
-    ASSERT_EQ(cut.LoadData(dir.File(L"long.bin")), 0);
+    ASSERT_EQ(cut.LoadData(dir.WxFile("long.bin")), 0);
     EXPECT_EQ(cut.Image().size(), 0x80000u);
     // ... and an existing file of the unique number's name is not replaced.
-    const std::vector<uint8_t> before = ReadBytes(dir.File(L"ZEN00012345.fm"));
+    const std::vector<uint8_t> before = ReadBytes(dir.File("ZEN00012345.fm"));
     DevVixEJ vix(Descriptor("vixej", PROTO_CASH), 1);
-    WriteBytes(dir.File(L"ZEN00012345.fm"), Sample(0x80000, 0));
-    const std::vector<uint8_t> plainCopy = ReadBytes(dir.File(L"ZEN00012345.fm"));
-    ASSERT_EQ(vix.LoadData(dir.File(L"ZEN00012345.fm")), 0);
-    EXPECT_EQ(ReadBytes(dir.File(L"ZEN00012345.fm")), plainCopy);
+    WriteBytes(dir.File("ZEN00012345.fm"), Sample(0x80000, 0));
+    const std::vector<uint8_t> plainCopy = ReadBytes(dir.File("ZEN00012345.fm"));
+    ASSERT_EQ(vix.LoadData(dir.WxFile("ZEN00012345.fm")), 0);
+    EXPECT_EQ(ReadBytes(dir.File("ZEN00012345.fm")), plainCopy);
     EXPECT_FALSE(before.empty());
 
     // A raw image with structures the device never writes (work-mode pairs
     // on a single-mode device) loads, but is not saved under its class.
-    TempFolder other;
-    WriteBytes(other.File(L"raw.bin"), Sample(0x80000, 0));
+    ImageKeyFolder other;
+    WriteBytes(other.File("raw.bin"), Sample(0x80000, 0));
     DevZentoEV foreign(Descriptor("zentoev", PROTO_KELVOR), 1);
-    ASSERT_EQ(foreign.LoadData(other.File(L"raw.bin")), 0);
-    EXPECT_FALSE(FileExists(other.File(L"ZEN00012345.fm")));
+    ASSERT_EQ(foreign.LoadData(other.WxFile("raw.bin")), 0);
+    EXPECT_FALSE(wxFileExists(other.WxFile("ZEN00012345.fm")));
 }
 
 TEST(PrinterReaders, DamagedFilesFailAndKeepTheDataHeld) {
-    TempFolder dir;
+    ImageKeyFolder dir;
     const DeviceDescriptor d = Descriptor("solvaro", PROTO_SOLVAR);
     DevSolvarO writer(d, 1);
     writer.SetImage(Blob(Sample(0x80000, 0)));
-    ASSERT_EQ(writer.SaveData(dir.path(), 0), 0);
-    const std::vector<uint8_t> good = ReadBytes(dir.File(L"ZEN00012345.fm"));
+    ASSERT_EQ(writer.SaveData(dir.WxPath(), 0), 0);
+    const std::vector<uint8_t> good = ReadBytes(dir.File("ZEN00012345.fm"));
 
     std::vector<uint8_t> tampered = good;
     tampered[200] ^= 0x40;  // the test pattern no longer deciphers
     std::vector<uint8_t> truncated(good.begin(), good.end() - 1000);
     std::vector<uint8_t> garbage(0x80000, 0xA5);
     for (const auto& [name, bytes] :
-         {std::pair<const wchar_t*, std::vector<uint8_t>>{L"tampered.fm", tampered},
-          {L"truncated.fm", truncated},
-          {L"garbage.fm", garbage},
-          {L"empty.fm", {}}}) {
+         {std::pair<const char*, std::vector<uint8_t>>{"tampered.fm", tampered},
+          {"truncated.fm", truncated},
+          {"garbage.fm", garbage},
+          {"empty.fm", {}}}) {
         WriteBytes(dir.File(name), bytes);
         DevSolvarO reader(d, 1);
         reader.SetImage(Blob(Sample(0x80000, 0)));
         reader.SetHeaderText(L"H");
-        EXPECT_EQ(reader.LoadData(dir.File(name)), LOAD_IMAGE_OPEN_FAILED) << name;
+        EXPECT_EQ(reader.LoadData(dir.WxFile(name)), LOAD_IMAGE_OPEN_FAILED) << name;
         EXPECT_EQ(reader.GetErrorCode(), LOAD_IMAGE_OPEN_FAILED) << name;
         EXPECT_EQ(reader.GetUniqueNumber(), L"ZEN00012345") << name;
         EXPECT_EQ(reader.HeaderText(), L"H") << name;
     }
-    EXPECT_EQ(ReadBytes(dir.File(L"ZEN00012345.fm")), good);
+    EXPECT_EQ(ReadBytes(dir.File("ZEN00012345.fm")), good);
 }

@@ -31,7 +31,7 @@ std::string Num(int i) { return wxString::Format(PL("W%04d"), i).utf8_string(); 
 class PdfReport : public ::testing::Test {
 protected:
     std::string Save(const wxArrayString& lines, const wxString& label = wxString()) {
-        const std::string path = dir.Path("r.pdf");
+        const std::string path = dir.File("r.pdf");
         EXPECT_EQ(SaveReportPdf(wxString::FromUTF8(path), lines, label, kFontDir),
                   SaveResult::Saved);
         return path;
@@ -167,8 +167,8 @@ TEST_F(PdfReport, FontIsEmbeddedDejaVuSansMonoWithUnicodeText) {
 }
 
 TEST_F(PdfReport, MissingFontDescriptionMakesNoFile) {
-    EXPECT_EQ(SaveReportPdf(dir.WxPath("r.pdf"), NumberedLines(3), wxString(),
-                            dir.WxPath("no-fonts")),
+    EXPECT_EQ(SaveReportPdf(dir.WxFile("r.pdf"), NumberedLines(3), wxString(),
+                            dir.WxFile("no-fonts")),
               SaveResult::CannotCreate);
     EXPECT_EQ(dir.Listing(), "");
 }

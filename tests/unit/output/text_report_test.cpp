@@ -35,33 +35,33 @@ TEST(TextReport, CharacterOutsideTheCodePageBecomesQuestionMarkAndTheLineStays) 
 
 TEST(TextReport, EmptyReportGivesEmptyFile) {
     TempDir dir;
-    ASSERT_EQ(SaveReportText(dir.WxPath("r.txt"), wxArrayString()), SaveResult::Saved);
-    EXPECT_EQ(ReadBytes(dir.Path("r.txt")), "");
+    ASSERT_EQ(SaveReportText(dir.WxFile("r.txt"), wxArrayString()), SaveResult::Saved);
+    EXPECT_EQ(ReadText(dir.File("r.txt")), "");
 }
 
 TEST(TextReport, ReplacesAnExistingFileUnderAPolishNameAndLeavesNoTemporaryFile) {
     TempDir dir;
-    WriteBytes(dir.Path("Łódź.txt"), "old contents that are longer than the new ones\r\n");
-    ASSERT_EQ(SaveReportText(dir.WxPath("Łódź.txt"), Lines({PL("NOWY")})), SaveResult::Saved);
-    EXPECT_EQ(ReadBytes(dir.Path("Łódź.txt")), "NOWY\r\n");
+    WriteText(dir.File("Łódź.txt"), "old contents that are longer than the new ones\r\n");
+    ASSERT_EQ(SaveReportText(dir.WxFile("Łódź.txt"), Lines({PL("NOWY")})), SaveResult::Saved);
+    EXPECT_EQ(ReadText(dir.File("Łódź.txt")), "NOWY\r\n");
     EXPECT_EQ(dir.Listing(), "Łódź.txt;");
 }
 
 TEST(TextReport, ReadOnlyFileOrFolderInTheWayIsNoAccessAndKeepsTheFile) {
     TempDir dir;
-    WriteBytes(dir.Path("ro.txt"), "keep");
-    chmod(dir.Path("ro.txt").c_str(), 0444);
-    EXPECT_EQ(SaveReportText(dir.WxPath("ro.txt"), Lines({PL("X")})), SaveResult::NoAccess);
-    EXPECT_EQ(ReadBytes(dir.Path("ro.txt")), "keep");
+    WriteText(dir.File("ro.txt"), "keep");
+    chmod(dir.File("ro.txt").c_str(), 0444);
+    EXPECT_EQ(SaveReportText(dir.WxFile("ro.txt"), Lines({PL("X")})), SaveResult::NoAccess);
+    EXPECT_EQ(ReadText(dir.File("ro.txt")), "keep");
 
-    mkdir(dir.Path("folder.txt").c_str(), 0755);
-    EXPECT_EQ(SaveReportText(dir.WxPath("folder.txt"), Lines({PL("X")})), SaveResult::NoAccess);
+    mkdir(dir.File("folder.txt").c_str(), 0755);
+    EXPECT_EQ(SaveReportText(dir.WxFile("folder.txt"), Lines({PL("X")})), SaveResult::NoAccess);
     EXPECT_EQ(dir.Listing(), "folder.txt;ro.txt;");
 }
 
 TEST(TextReport, MissingFolderCannotBeCreated) {
     TempDir dir;
-    EXPECT_EQ(SaveReportText(dir.WxPath("no/such/r.txt"), Lines({PL("X")})),
+    EXPECT_EQ(SaveReportText(dir.WxFile("no/such/r.txt"), Lines({PL("X")})),
               SaveResult::CannotCreate);
     EXPECT_EQ(dir.Listing(), "");
 }
@@ -71,7 +71,7 @@ TEST(TextReport, MissingFolderCannotBeCreated) {
 TEST(TextReport, InterruptedSaveLeavesTheOldFileWhole) {
     TempDir dir;
     const std::string old = "the report saved before\r\n";
-    WriteBytes(dir.Path("r.txt"), old);
+    WriteText(dir.File("r.txt"), old);
     wxArrayString big;
     for (int i = 0; i < 2000; ++i) big.Add(PL("ŁĄCZNA NALEŻNOŚĆ                  123,45"));
 
@@ -81,12 +81,12 @@ TEST(TextReport, InterruptedSaveLeavesTheOldFileWhole) {
     small.rlim_cur = 4096;
     const auto previous = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    const SaveResult result = SaveReportText(dir.WxPath("r.txt"), big);
+    const SaveResult result = SaveReportText(dir.WxFile("r.txt"), big);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
 
     EXPECT_EQ(result, SaveResult::CannotCreate);
-    EXPECT_EQ(ReadBytes(dir.Path("r.txt")), old);
+    EXPECT_EQ(ReadText(dir.File("r.txt")), old);
     EXPECT_EQ(dir.Listing(), "r.txt;");
 }
 
@@ -111,14 +111,14 @@ TEST(ReportFile, SavesByExtension) {
     TempDir dir;
     const wxArrayString lines = Lines({PL("RAPORT OKRESOWY")});
     for (const char* name : {"a.PDF", "b.pdf"}) {
-        ASSERT_EQ(SaveReportFile(dir.WxPath(name), lines, wxString(), PL(KELVORRO_FONT_DIR)),
+        ASSERT_EQ(SaveReportFile(dir.WxFile(name), lines, wxString(), PL(KELVORRO_FONT_DIR)),
                   SaveResult::Saved);
-        EXPECT_EQ(ReadBytes(dir.Path(name)).substr(0, 5), "%PDF-") << name;
+        EXPECT_EQ(ReadText(dir.File(name)).substr(0, 5), "%PDF-") << name;
     }
     for (const char* name : {"c.pdf.txt", "d"}) {
-        ASSERT_EQ(SaveReportFile(dir.WxPath(name), lines, wxString(), PL(KELVORRO_FONT_DIR)),
+        ASSERT_EQ(SaveReportFile(dir.WxFile(name), lines, wxString(), PL(KELVORRO_FONT_DIR)),
                   SaveResult::Saved);
-        EXPECT_EQ(ReadBytes(dir.Path(name)), "RAPORT OKRESOWY\r\n") << name;
+        EXPECT_EQ(ReadText(dir.File(name)), "RAPORT OKRESOWY\r\n") << name;
     }
 }
 

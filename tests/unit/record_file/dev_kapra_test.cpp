@@ -1,6 +1,6 @@
 // The cash-register reader over its records: queries, the saved and loaded
 // file giving the same report, and report failures.
-#include "../devices/temp_folder.h"
+#include "support/temp_dir.h"
 #include "support/record_list_builder.h"
 
 #include "core/report_clock.h"
@@ -49,15 +49,15 @@ TEST_F(DevKapraTest, QueriesOverTheRecords) {
 }
 
 TEST_F(DevKapraTest, SavedFileGivesTheSameReport) {
-    TempFolder dir;
+    TempDir dir;
     DevKapra source(KapraDescriptor(), 1);
     source.SetRecords(SampleCashRecords(), L"ABC 12345678");
     source.SetHeaderText(L"&cSKLEP\n&cUL. 1");
-    ASSERT_EQ(source.SaveData(dir.path(), 0), 0);
-    EXPECT_EQ(source.SaveData(dir.path(), 0), 1);
+    ASSERT_EQ(source.SaveData(dir.WxPath(), 0), 0);
+    EXPECT_EQ(source.SaveData(dir.WxPath(), 0), 1);
 
     DevKapra loaded(KapraDescriptor(), 1);
-    ASSERT_EQ(loaded.LoadData(dir.File(L"ABC 12345678.fm")), 0);
+    ASSERT_EQ(loaded.LoadData(dir.WxFile("ABC 12345678.fm")), 0);
     EXPECT_EQ(loaded.HeaderText(), L"&cSKLEP\n&cUL. 1");
     wxArrayString a, b;
     ReportParams pa = Detailed(1, 6), pb = Detailed(1, 6);
@@ -69,12 +69,12 @@ TEST_F(DevKapraTest, SavedFileGivesTheSameReport) {
 }
 
 TEST_F(DevKapraTest, FailuresKeepWhatWasThere) {
-    TempFolder dir;
+    TempDir dir;
     DevKapra reader(KapraDescriptor(), 1);
-    EXPECT_EQ(reader.SaveData(dir.path(), 0), SAVE_RECORDS_NO_NAME);
+    EXPECT_EQ(reader.SaveData(dir.WxPath(), 0), SAVE_RECORDS_NO_NAME);
     reader.SetRecords(SampleCashRecords(), L"U");
-    WriteBytes(dir.File(L"empty.fm"), {});
-    EXPECT_EQ(reader.LoadData(dir.File(L"empty.fm")), LOAD_RECORDS_NOT_RECORD_FILE);
+    WriteBytes(dir.File("empty.fm"), {});
+    EXPECT_EQ(reader.LoadData(dir.WxFile("empty.fm")), LOAD_RECORDS_NOT_RECORD_FILE);
     EXPECT_EQ(reader.GetLastReportNumber(), 6);
 
     wxArrayString lines;

@@ -1,11 +1,12 @@
 // The cash register's record file: exact layout, round trip, overwrite rules,
 // files that are no record file, and hostile counts.
-#include "../devices/temp_folder.h"
+#include "support/temp_dir.h"
 #include "support/record_list_builder.h"
 
 #include "devices/record_file.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/debug.h>
 
 #include <sys/resource.h>
@@ -16,15 +17,6 @@
 
 namespace {
 using B = RecordListBuilder;
-
-std::string ReadText(const wxString& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const wxString& path, const std::string& text) {
-    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
 
 struct Loaded {
     int result = -100;
@@ -56,9 +48,9 @@ TEST(RecordFile, LayoutOfOneRecord) {
 
 TEST(RecordFile, EmptyListHasOnlyTheInfoGroup) {
     EXPECT_EQ(RecordFileText(L"X1", {}, L"Kapra"), "[INFO]\r\nUNIQ=X1\r\nCOUNT=0\r\nCLASS=Kapra\r\n");
-    TempFolder dir;
-    ASSERT_EQ(SaveRecordFile(dir.path(), L"X1", 0, {}, L"", L"Kapra"), SAVE_RECORDS_OK);
-    const Loaded l = Load(dir.File(L"X1.fm"));
+    TempDir dir;
+    ASSERT_EQ(SaveRecordFile(dir.WxPath(), L"X1", 0, {}, L"", L"Kapra"), SAVE_RECORDS_OK);
+    const Loaded l = Load(dir.WxFile("X1.fm"));
     EXPECT_EQ(l.result, LOAD_RECORDS_OK);
     EXPECT_TRUE(l.records.empty());
     EXPECT_EQ(l.unique, L"X1");
@@ -75,11 +67,11 @@ TEST(RecordFile, RoundTripKeepsEveryValue) {
     list.back().MEMIDX = 1840;
     const wxString unique = wxString::FromUTF8("ABC 12345678");
     const wxString header = wxString::FromUTF8("&cSKLEP ŁOŚ\n&cul. Długa 1");
-    TempFolder dir;
-    ASSERT_EQ(SaveRecordFile(dir.path(), unique, 0, list, header, L"Kapra"), SAVE_RECORDS_OK);
-    ASSERT_TRUE(FileExists(dir.File(L"ABC 12345678.hdr")));
+    TempDir dir;
+    ASSERT_EQ(SaveRecordFile(dir.WxPath(), unique, 0, list, header, L"Kapra"), SAVE_RECORDS_OK);
+    ASSERT_TRUE(wxFileExists(dir.WxFile("ABC 12345678.hdr")));
 
-    const Loaded l = Load(dir.File(L"ABC 12345678.fm"));
+    const Loaded l = Load(dir.WxFile("ABC 12345678.fm"));
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
     EXPECT_EQ(l.unique, unique);
     EXPECT_EQ(l.header, header);
@@ -100,24 +92,24 @@ TEST(RecordFile, RoundTripKeepsEveryValue) {
 }
 
 TEST(RecordFile, OverwriteRules) {
-    TempFolder dir;
+    TempDir dir;
     const FiscalRecordList one = B().DailyA("100").Build();
     const FiscalRecordList two = B().DailyA("100").DailyA("200").Build();
-    ASSERT_EQ(SaveRecordFile(dir.path(), L"U1", 0, one, L"old", L"Kapra"), SAVE_RECORDS_OK);
-    const std::string first = ReadText(dir.File(L"U1.fm"));
-    EXPECT_EQ(SaveRecordFile(dir.path(), L"U1", 0, two, L"new", L"Kapra"), SAVE_RECORDS_EXISTS);
-    EXPECT_EQ(ReadText(dir.File(L"U1.fm")), first);
-    EXPECT_EQ(ReadText(dir.File(L"U1.hdr")), "old\r\n");
-    EXPECT_EQ(SaveRecordFile(dir.path(), L"U1", 1, two, L"new", L"Kapra"), SAVE_RECORDS_OK);
-    EXPECT_EQ(Load(dir.File(L"U1.fm")).records.size(), 2u);
-    EXPECT_EQ(ReadText(dir.File(L"U1.hdr")), "new\r\n");
+    ASSERT_EQ(SaveRecordFile(dir.WxPath(), L"U1", 0, one, L"old", L"Kapra"), SAVE_RECORDS_OK);
+    const std::string first = ReadText(dir.File("U1.fm"));
+    EXPECT_EQ(SaveRecordFile(dir.WxPath(), L"U1", 0, two, L"new", L"Kapra"), SAVE_RECORDS_EXISTS);
+    EXPECT_EQ(ReadText(dir.File("U1.fm")), first);
+    EXPECT_EQ(ReadText(dir.File("U1.hdr")), "old\r\n");
+    EXPECT_EQ(SaveRecordFile(dir.WxPath(), L"U1", 1, two, L"new", L"Kapra"), SAVE_RECORDS_OK);
+    EXPECT_EQ(Load(dir.WxFile("U1.fm")).records.size(), 2u);
+    EXPECT_EQ(ReadText(dir.File("U1.hdr")), "new\r\n");
 }
 
 TEST(RecordFile, FailedSaveKeepsThePreviousFile) {
-    TempFolder dir;
-    ASSERT_EQ(SaveRecordFile(dir.path(), L"U1", 0, B().DailyA("1").Build(), L"", L"K"),
+    TempDir dir;
+    ASSERT_EQ(SaveRecordFile(dir.WxPath(), L"U1", 0, B().DailyA("1").Build(), L"", L"K"),
               SAVE_RECORDS_OK);
-    const std::string before = ReadText(dir.File(L"U1.fm"));
+    const std::string before = ReadText(dir.File("U1.fm"));
     FiscalRecordList big;
     for (int i = 0; i < 50; ++i) big.push_back(B().DailyA("100").Records()[0]);
     // A file-size limit makes the write fail even for root.
@@ -127,44 +119,44 @@ TEST(RecordFile, FailedSaveKeepsThePreviousFile) {
     rlimit small = old;
     small.rlim_cur = before.size() + 10;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = SaveRecordFile(dir.path(), L"U1", 1, big, L"", L"K");
+    const int result = SaveRecordFile(dir.WxPath(), L"U1", 1, big, L"", L"K");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, SAVE_RECORDS_WRITE_FAILED);
-    EXPECT_EQ(ReadText(dir.File(L"U1.fm")), before);
+    EXPECT_EQ(ReadText(dir.File("U1.fm")), before);
 }
 
 TEST(RecordFile, NamesAndMissingDirectories) {
-    TempFolder dir;
+    TempDir dir;
     const FiscalRecordList one = B().DailyA("1").Build();
-    EXPECT_EQ(SaveRecordFile(dir.path(), L"", 0, one, L"", L"K"), SAVE_RECORDS_NO_NAME);
+    EXPECT_EQ(SaveRecordFile(dir.WxPath(), L"", 0, one, L"", L"K"), SAVE_RECORDS_NO_NAME);
     // A number that is no safe file name is saved under its safe form, inside the folder.
-    EXPECT_EQ(SaveRecordFile(dir.path(), L"../escape", 0, one, L"", L"K"), SAVE_RECORDS_OK);
+    EXPECT_EQ(SaveRecordFile(dir.WxPath(), L"../escape", 0, one, L"", L"K"), SAVE_RECORDS_OK);
     FiscalRecordList loaded;
     wxString unique, header;
-    EXPECT_EQ(LoadRecordFile(dir.File(L"_._escape.fm"), loaded, unique, header), LOAD_RECORDS_OK);
+    EXPECT_EQ(LoadRecordFile(dir.WxFile("_._escape.fm"), loaded, unique, header), LOAD_RECORDS_OK);
     EXPECT_EQ(unique, L"../escape");
-    EXPECT_EQ(SaveRecordFile(dir.File(L"missing"), L"U1", 0, one, L"", L"K"),
+    EXPECT_EQ(SaveRecordFile(dir.WxFile("missing"), L"U1", 0, one, L"", L"K"),
               SAVE_RECORDS_WRITE_FAILED);
 }
 
 TEST(RecordFile, FilesThatAreNoRecordFile) {
-    TempFolder dir;
-    WriteText(dir.File(L"empty.fm"), "");
+    TempDir dir;
+    WriteText(dir.File("empty.fm"), "");
     std::string image(128 + 65536, '\0');
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i * 7919) >> 3);
-    WriteText(dir.File(L"image.fm"), image);
-    WriteText(dir.File(L"late.fm"), std::string(600, '\n') + "[INFO]\r\nUNIQ=X\r\n");
-    WriteText(dir.File(L"other.fm"), "[OTHER]\r\nUNIQ=X\r\n[INFO]\r\nCOUNT=1\r\n");
+    WriteText(dir.File("image.fm"), image);
+    WriteText(dir.File("late.fm"), std::string(600, '\n') + "[INFO]\r\nUNIQ=X\r\n");
+    WriteText(dir.File("other.fm"), "[OTHER]\r\nUNIQ=X\r\n[INFO]\r\nCOUNT=1\r\n");
     const struct {
         wxString path;
         int result;
-    } cases[] = {{dir.File(L"absent.fm"), LOAD_RECORDS_OPEN_FAILED},
-                 {dir.path(), LOAD_RECORDS_OPEN_FAILED},
-                 {dir.File(L"empty.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
-                 {dir.File(L"image.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
-                 {dir.File(L"late.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
-                 {dir.File(L"other.fm"), LOAD_RECORDS_NOT_RECORD_FILE}};
+    } cases[] = {{dir.WxFile("absent.fm"), LOAD_RECORDS_OPEN_FAILED},
+                 {dir.WxPath(), LOAD_RECORDS_OPEN_FAILED},
+                 {dir.WxFile("empty.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
+                 {dir.WxFile("image.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
+                 {dir.WxFile("late.fm"), LOAD_RECORDS_NOT_RECORD_FILE},
+                 {dir.WxFile("other.fm"), LOAD_RECORDS_NOT_RECORD_FILE}};
     for (const auto& c : cases) {
         const Loaded l = Load(c.path);
         EXPECT_EQ(l.result, c.result) << c.path;
@@ -174,15 +166,15 @@ TEST(RecordFile, FilesThatAreNoRecordFile) {
 }
 
 TEST(RecordFile, DefaultsForMissingOrDamagedEntries) {
-    TempFolder dir;
-    WriteText(dir.File(L"d.fm"),
+    TempDir dir;
+    WriteText(dir.File("d.fm"),
               "\xEF\xBB\xBF[INFO]\nUNIQ = X 9\nCOUNT=3\n"
               "[RECORD/0]\nMEMIDX=abc\nTYPE=1\nFIELDS=2\n"
               "[RECORD/0/FIELD/0]\nTYPE=76\nIVALUE=99999999999\n"
               "[RECORD/0/FIELD/1]\nSVALUE=$HOME\n"
               "[RECORD/1]\nTYPE=2\nDATE_ENCODED=-5\n"
               "[RECORD/2]\nDATE_ENCODED=60\nFIELDS=-4\n");
-    const Loaded l = Load(dir.File(L"d.fm"));
+    const Loaded l = Load(dir.WxFile("d.fm"));
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
     EXPECT_EQ(l.unique, L"X 9");
     EXPECT_EQ(l.header, L"");  // no header file
@@ -204,11 +196,11 @@ void CountAssert(const wxString&, int, const wxString&, const wxString&, const w
 }
 
 TEST(RecordFile, DuplicateGroupsLoadWithoutAnAssert) {
-    TempFolder dir;
-    WriteText(dir.File(L"dup.fm"), "[INFO]\nUNIQ=X\nCOUNT=1\n[RECORD/0]\nTYPE=1\n[INFO]\n"
+    TempDir dir;
+    WriteText(dir.File("dup.fm"), "[INFO]\nUNIQ=X\nCOUNT=1\n[RECORD/0]\nTYPE=1\n[INFO]\n"
                                    "[RECORD/0]\nTYPE=2\n[RECORD/0/FIELD/0]\n[RECORD/0]\n");
     const wxAssertHandler_t previous = wxSetAssertHandler(&CountAssert);
-    const Loaded l = Load(dir.File(L"dup.fm"));
+    const Loaded l = Load(dir.WxFile("dup.fm"));
     EXPECT_EQ(wxSetAssertHandler(previous), &CountAssert);  // put back after the load
     EXPECT_EQ(g_asserts, 0);
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
@@ -216,30 +208,30 @@ TEST(RecordFile, DuplicateGroupsLoadWithoutAnAssert) {
 }
 
 TEST(RecordFile, HostileCountsStopAtTheRecordsPresent) {
-    TempFolder dir;
-    WriteText(dir.File(L"h.fm"),
+    TempDir dir;
+    WriteText(dir.File("h.fm"),
               "[INFO]\r\nUNIQ=X\r\nCOUNT=2147483647\r\n"
               "[RECORD/0]\r\nTYPE=1\r\nFIELDS=2147483647\r\n"
               "[RECORD/0/FIELD/0]\r\nTYPE=76\r\nIVALUE=5\r\n"
               "[RECORD/1]\r\nTYPE=4\r\nFIELDS=1000000\r\n"
               "[RECORD/3]\r\nTYPE=4\r\n");
-    const Loaded l = Load(dir.File(L"h.fm"));
+    const Loaded l = Load(dir.WxFile("h.fm"));
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
     ASSERT_EQ(l.records.size(), 2u);  // RECORD/2 is missing: the list ends there
     EXPECT_EQ(l.records[0].FIELDS.size(), 1u);
     EXPECT_TRUE(l.records[1].FIELDS.empty());
 
-    WriteText(dir.File(L"n.fm"), "[INFO]\r\nUNIQ=X\r\nCOUNT=-7\r\n[RECORD/0]\r\nTYPE=1\r\n");
-    EXPECT_TRUE(Load(dir.File(L"n.fm")).records.empty());
+    WriteText(dir.File("n.fm"), "[INFO]\r\nUNIQ=X\r\nCOUNT=-7\r\n[RECORD/0]\r\nTYPE=1\r\n");
+    EXPECT_TRUE(Load(dir.WxFile("n.fm")).records.empty());
 
     // More groups than a memory has positions.
     std::string many = "[INFO]\nUNIQ=X\nCOUNT=5000\n";
     for (int i = 0; i < 2000; ++i) many += "[RECORD/" + std::to_string(i) + "]\nTYPE=8\n";
-    WriteText(dir.File(L"m.fm"), many);
-    EXPECT_EQ(Load(dir.File(L"m.fm")).records.size(), static_cast<size_t>(kRecordPositions));
+    WriteText(dir.File("m.fm"), many);
+    EXPECT_EQ(Load(dir.WxFile("m.fm")).records.size(), static_cast<size_t>(kRecordPositions));
 
-    WriteText(dir.File(L"big.fm"), "[INFO]\nUNIQ=X\n" + std::string(kMaxRecordFileSize, '#'));
-    EXPECT_EQ(Load(dir.File(L"big.fm")).result, LOAD_RECORDS_NOT_RECORD_FILE);
+    WriteText(dir.File("big.fm"), "[INFO]\nUNIQ=X\n" + std::string(kMaxRecordFileSize, '#'));
+    EXPECT_EQ(Load(dir.WxFile("big.fm")).result, LOAD_RECORDS_NOT_RECORD_FILE);
 }
 }  // namespace
 
@@ -255,7 +247,7 @@ TEST(RecordFile, CommittedSampleIsCurrent) {
                   SAVE_RECORDS_OK);
     }
     const wxString path = dir + L"/" + kSampleCashUnique + L".fm";
-    EXPECT_EQ(ReadText(path), RecordFileText(kSampleCashUnique, SampleCashRecords(), L"KapraEJ"));
+    EXPECT_EQ(ReadText(path.utf8_string()), RecordFileText(kSampleCashUnique, SampleCashRecords(), L"KapraEJ"));
     const Loaded l = Load(path);
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
     EXPECT_EQ(l.header, header);

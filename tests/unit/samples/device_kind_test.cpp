@@ -17,6 +17,7 @@
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 #include "support/record_list_builder.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,11 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(LoadSignedCatalog(catalog, U(BUILT_DIR)), CatalogLoad::Loaded);
         catalog.BuildDeviceList();
-        char pattern[] = "/tmp/kelvorro-kinds-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     const DeviceDescriptor& Device(const std::string& name) const {
         for (const DeviceDescriptor& d : catalog.availableDevices)
@@ -94,7 +91,8 @@ protected:
     }
 
     DeviceCatalog catalog;
-    std::string dir;
+    TempDir temp;
+    const std::string dir = temp.Path();
 };
 
 TEST_F(DeviceKinds, EverySampleAgainstEveryCatalogDevice) {

@@ -1,7 +1,10 @@
 #pragma once
-// What the end-to-end tests of the driver libraries need: the emulator as a
-// child process, a pty pair made by socat, a temporary folder, fixture files
-// and the libraries loaded by name as the program loads them.
+// What the tests that talk to a device need: the emulator as a child process,
+// fixture bytes, and the driver libraries loaded by name as the program loads
+// them. The folder and the pty pair a test serves from come with it.
+#include "support/pty_pair.h"
+#include "support/temp_dir.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -11,22 +14,13 @@
 #include "kelvor.h"
 #include "solvar_service.h"
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
-
 // kelvor-emulator with the given arguments; waits for its "ready" line.
 class EmulatorProcess {
 public:
     explicit EmulatorProcess(const std::vector<std::string>& args);
     ~EmulatorProcess();
+    EmulatorProcess(const EmulatorProcess&) = delete;
+    EmulatorProcess& operator=(const EmulatorProcess&) = delete;
     bool Ready() const { return !where.empty(); }
     // "HOST:PORT" or the serial path from the ready line.
     const std::string& Where() const { return where; }
@@ -37,26 +31,9 @@ private:
     std::string where;
 };
 
-// Two linked ptys: `Host()` for the library, `Device()` for the emulator.
-class PtyPair {
-public:
-    explicit PtyPair(const TempDir& dir);
-    ~PtyPair();
-    static bool SocatAvailable();
-    bool Ready() const { return ready; }
-    std::string Host() const { return host; }
-    std::string Device() const { return device; }
-
-private:
-    pid_t pid = -1;
-    bool ready = false;
-    std::string host, device;
-};
-
 // A pattern that differs from block to block, so a block from the wrong
 // address shows.
 std::vector<uint8_t> PatternImage(size_t size);
-void WriteFile(const std::string& path, const std::string& bytes);
 std::string Hex(const uint8_t* data, size_t size, const char* separator = "");
 std::string Utf8ToCp1250(const std::string& utf8);
 

@@ -1,4 +1,5 @@
-// GUI tests need a running wxApp with a display (xvfb-run in ctest).
+// GUI tests need a running wxApp with a display (xvfb-run in ctest); image
+// handlers for the pictures they load and take.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>

@@ -1,49 +1,16 @@
-#include "harness.h"
+#include "emulator_harness.h"
+
+#include "support/child_process.h"
 
 #include <dlfcn.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "code_page.h"
 
-extern char** environ;
-
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-}
 
 template <typename Api>
 const Api* Load(const char* file, Api& api, bool (*fill)(void*, Api&)) {
@@ -80,22 +47,12 @@ bool FillSolvar(void* lib, SolvarApi& api) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    char templ[] = "/tmp/kelvor-e2e-XXXXXX";
-    if (mkdtemp(templ)) path = templ;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-}
-
 EmulatorProcess::EmulatorProcess(const std::vector<std::string>& args) {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::vector<std::string> argv = {KELVOR_EMULATOR};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid = Spawn(argv, fds[1]);
+    pid = SpawnChild(argv, fds[1]);
     close(fds[1]);
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -111,29 +68,12 @@ EmulatorProcess::EmulatorProcess(const std::vector<std::string>& args) {
     if (line.rfind("ready ", 0) == 0) where = line.substr(6);
 }
 
-EmulatorProcess::~EmulatorProcess() { Stop(pid); }
-
-bool PtyPair::SocatAvailable() { return system("command -v socat >/dev/null 2>&1") == 0; }
-
-PtyPair::PtyPair(const TempDir& dir) : host(dir.File("host")), device(dir.File("device")) {
-    pid = Spawn({"socat", "pty,raw,echo=0,link=" + host, "pty,raw,echo=0,link=" + device}, -1);
-    struct stat st;
-    for (int i = 0; i < 250 && pid > 0 && !ready; ++i) {
-        ready = stat(host.c_str(), &st) == 0 && stat(device.c_str(), &st) == 0;
-        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-PtyPair::~PtyPair() { Stop(pid); }
+EmulatorProcess::~EmulatorProcess() { StopChild(pid); }
 
 std::vector<uint8_t> PatternImage(size_t size) {
     std::vector<uint8_t> image(size);
     for (size_t i = 0; i < size; ++i) image[i] = static_cast<uint8_t>(i * 7 + (i >> 8) * 13);
     return image;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string Hex(const uint8_t* data, size_t size, const char* separator) {

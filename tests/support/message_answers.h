@@ -1,5 +1,6 @@
 #pragma once
-// Answers the program's message boxes in-process and records what they said.
+// Answers the program's message boxes in-process, in turn, and records what
+// they said. Any other dialog is left to show itself.
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -14,26 +15,29 @@ struct ShownMessage {
     wxString yes, no;  // button labels of a question
 };
 
-class MessageRecorder : public wxModalDialogHook {
+class MessageAnswers : public wxModalDialogHook {
 public:
-    MessageRecorder() { Register(); }
-    ~MessageRecorder() override { Unregister(); }
+    MessageAnswers() { Register(); }
+    ~MessageAnswers() override { Unregister(); }
+    MessageAnswers(const MessageAnswers&) = delete;
+    MessageAnswers& operator=(const MessageAnswers&) = delete;
 
-    // Answers given in turn; when they run out a box is answered OK (or No).
+    // Answers given in turn; when they run out a question is answered No,
+    // anything else OK.
     void Answer(int id) { answers.push_back(id); }
 
     std::vector<ShownMessage> shown;
 
 protected:
     int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) return wxID_NONE;
         ShownMessage m;
         m.title = dialog->GetTitle();
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-            m.text = box->GetMessage();
-            m.style = box->GetMessageDialogStyle();
-            m.yes = box->GetYesLabel();
-            m.no = box->GetNoLabel();
-        }
+        m.text = box->GetMessage();
+        m.style = box->GetMessageDialogStyle();
+        m.yes = box->GetYesLabel();
+        m.no = box->GetNoLabel();
         shown.push_back(m);
         if (!answers.empty()) {
             const int id = answers.front();
