@@ -58,9 +58,11 @@ fuzz: fuzz-build
 	  ctest -j $(JOBS) -L fuzz -V --timeout $$(($(FUZZ_SECONDS) + 300)) >fuzz.log 2>&1; rc=$$?; \
 	  sed -n 's/^[0-9]*: fuzz /fuzz /p' fuzz.log; grep -E 'tests passed|tests failed' fuzz.log; exit $$rc
 
+# The unit tests under AddressSanitizer + UndefinedBehaviorSanitizer; only
+# their programs are built, as only they run here.
 test-asan: deps
 	cmake -S . -B $(SAN_BUILD) -G "$(GENERATOR)" $(DEV_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DKELVORRO_SANITIZE=ON
-	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target unit_programs
 	cd $(SAN_BUILD) && $(TEST_ENV) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -L unit
 
