@@ -15,9 +15,14 @@ bool IsMarker(const wxString& line) {
            std::wmemcmp(line.wx_str(), kMarkerText.wx_str(), n) == 0;
 }
 
+bool IsSeparator(const wxString& line, const wxString& separator) {
+    return line.length() == separator.length() &&
+           std::wmemcmp(line.wx_str(), separator.wx_str(), separator.length()) == 0;
+}
+
 bool HoldsSeparator(const wxString& line, const wxString& separator) {
     if (line.length() < separator.length()) return false;
-    if (line.length() == separator.length()) return line == separator;
+    if (line.length() == separator.length()) return IsSeparator(line, separator);
     return line.Contains(separator);
 }
 }  // namespace
@@ -175,7 +180,7 @@ int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
     int count = 0;
     for (size_t i = lines.size(); i-- > 1;) {
         if (IsMarker(lines[i])) break;
-        if (countSeparators || lines[i] != separator) ++count;
+        if (countSeparators || !IsSeparator(lines[i], separator)) ++count;
     }
     return count;
 }

@@ -5,6 +5,7 @@
 #include "period_totals.h"
 #include "rate_set.h"
 #include "segment_walk.h"
+#include "slot_labels.h"
 
 #include "core/report_params.h"
 #include "core/short_text.h"
@@ -59,4 +60,5 @@ private:
     wxArrayString& lines_;
     PeriodTotals totals_;
     RateSet rateSet_;
+    SlotLabels slotLabels_;
 };

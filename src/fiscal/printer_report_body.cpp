@@ -177,13 +177,6 @@ ShortText PrinterReportBody::Amount6(const uint8_t* value6) { return BcdShortTex
 ShortText PrinterReportBody::Count(long n) { return CountText(n); }
 wxString PrinterReportBody::Letter(int k) { return wxString(wxUniChar('A' + k)); }
 
-const wxString& PrinterReportBody::SlotLabel(const wxString& prefix, int k,
-                                             const wxString& suffix) {
-    wxString& label = slotLabels_[std::make_tuple(&prefix, k, &suffix)];
-    if (label.empty()) label = prefix + Letter(k) + suffix;
-    return label;
-}
-
 wxString PrinterReportBody::DateTime(const FMDateTime& d) {
     return d.FormatDate() + L" " + d.FormatHourMinute();
 }
