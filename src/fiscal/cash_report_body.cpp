@@ -50,7 +50,7 @@ void CashReportBody::Separator() { AddSeparator(lines_, true); }
 
 void CashReportBody::AddSegmentReport() {
     AddReportHeader();
-    AddMarker(lines_);
+    countFrom_ = lines_.size();
     WalkSegment(fm_, state_, rateSet_, *this);
 
     if (Detailed()) AddSummaryHeader();
@@ -109,14 +109,14 @@ void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& re
         wxArrayString ramLines;
         for (auto j = resets.rbegin(); j != resets.rend(); ++j) AddRamReset(ramLines, *j);
         AddDailyReportSection(record, ramLines, r, inForce);
-        Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsSinceMarker(lines_, false)));
+        Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsFrom(lines_, countFrom_, false)));
         Separator();
         if (!Has(FLAG_NO_EJ)) {
             Centred(PL("SHA-1 DANYCH DOBOWYCH"));
             lines_.Add(wxString());
             Separator();
         }
-        AddMarker(lines_);
+        countFrom_ = lines_.size();
         totals_.ramResetCount += static_cast<int32_t>(resets.size());
     }
     AddToPeriodTotals(totals_, record, inForce);

@@ -61,4 +61,7 @@ private:
     PeriodTotals totals_;
     RateSet rateSet_;
     SlotLabels slotLabels_;
+    // Where the lines that the next daily report counts begin: after the
+    // header, then after each daily report.
+    size_t countFrom_ = 0;
 };
