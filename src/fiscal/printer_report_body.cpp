@@ -7,6 +7,8 @@
 #include "core/device_line.h"
 #include "core/ui_text.h"
 
+#include <cwchar>
+
 PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& state)
     : index_(index),
       fm_(index.fm),
@@ -177,10 +179,13 @@ ShortText PrinterReportBody::Amount6(const uint8_t* value6) { return BcdShortTex
 ShortText PrinterReportBody::Count(long n) { return CountText(n); }
 wxString PrinterReportBody::Letter(int k) { return wxString(wxUniChar('A' + k)); }
 
-wxString PrinterReportBody::DateTime(const FMDateTime& d) {
-    return d.FormatDate() + L" " + d.FormatHourMinute();
-}
+ShortText PrinterReportBody::DateTime(const FMDateTime& d) { return d.FormatDateHourMinute(); }
 
-wxString PrinterReportBody::SaleTime(uint32_t seconds) {
-    return seconds ? DateTime(FMDateTime(seconds)) : PL("---------- --:--");
+ShortText PrinterReportBody::SaleTime(uint32_t seconds) {
+    if (seconds) return DateTime(FMDateTime(seconds));
+    const wxString& none = PL("---------- --:--");
+    ShortText t;
+    t.length = none.length();
+    std::wmemcpy(t.text, none.wx_str(), t.length);
+    return t;
 }

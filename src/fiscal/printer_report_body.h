@@ -73,8 +73,8 @@ protected:
     static ShortText Amount(const uint8_t* value12);
     static ShortText Amount6(const uint8_t* value6);
     static ShortText Count(long n);
-    static wxString DateTime(const FMDateTime& d);
-    static wxString SaleTime(uint32_t seconds);
+    static ShortText DateTime(const FMDateTime& d);
+    static ShortText SaleTime(uint32_t seconds);
     static wxString Letter(int k);
     // prefix + slot letter + suffix (see SlotLabels).
     const wxString& SlotLabel(const wxString& prefix, int k, const wxString& suffix) {
