@@ -143,18 +143,15 @@ int bcd_from_text(uint8_t* out, int* excessOut, const char* text, int decimals, 
     return 0;
 }
 
-void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
-    bcd_to_text_with(out, value, decimals, len, g_decimalChar);
-}
-
-void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, char separator) {
-    if (len < 1 || len > kMaxLen) {
-        *out = '\0';
-        return;
-    }
+namespace {
+// bcd_to_text's text without its NUL, in chars or wide characters; returns
+// the end. Reports format tens of thousands of amounts, so the digits are
+// written once, straight into the caller's buffer.
+template <typename Char>
+Char* WriteBcdText(Char* w, const uint8_t* value, int decimals, int len, char separator) {
+    if (len < 1 || len > kMaxLen) return w;
     uint8_t v[kMaxLen];
-    std::memcpy(v, value, len);
-    char* w = out;
+    std::memcpy(v, value, static_cast<size_t>(len));
     if (IsNegative(v)) {
         *w++ = '-';
         bcd_neg(v, len);
@@ -162,21 +159,38 @@ void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, ch
     const int digits = 2 * len;
     int intDigits = decimals <= 0 ? digits : digits - decimals;
     if (intDigits < 0) intDigits = 0;
+    // i counts from 0 upwards, so the halving and the parity are shifts and masks.
     auto digit = [&v](int i) {
-        const uint8_t byte = v[i / 2];
-        return static_cast<char>('0' + Nibble(i % 2 ? byte & 0x0F : byte >> 4));
+        const uint8_t byte = v[i >> 1];
+        return static_cast<Char>('0' + Nibble(i & 1 ? byte & 0x0F : byte >> 4));
     };
     int i = 0;
-    // Whole zero bytes first: most amounts are a few digits in a wide field.
-    while (i + 2 <= intDigits && v[i / 2] == 0) i += 2;
+    // Whole zero bytes first, eight at a time: most amounts are a few digits
+    // in a wide field.
+    const uint64_t zero8 = 0;
+    while (i + 16 <= intDigits && std::memcmp(v + (i >> 1), &zero8, 8) == 0) i += 16;
+    while (i + 2 <= intDigits && v[i >> 1] == 0) i += 2;
     while (i < intDigits && digit(i) == '0') ++i;
     if (i == intDigits) *w++ = '0';
     for (; i < intDigits; ++i) *w++ = digit(i);
     if (decimals != 0) {
-        *w++ = separator;
+        *w++ = static_cast<Char>(separator);
         for (i = intDigits; i < digits; ++i) *w++ = digit(i);
     }
-    *w = '\0';
+    return w;
+}
+}  // namespace
+
+void bcd_to_text(char* out, const uint8_t* value, int decimals, int len) {
+    bcd_to_text_with(out, value, decimals, len, g_decimalChar);
+}
+
+void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, char separator) {
+    *WriteBcdText(out, value, decimals, len, separator) = '\0';
+}
+
+size_t bcd_to_wide_text(wchar_t* out, const uint8_t* value, int decimals, int len) {
+    return static_cast<size_t>(WriteBcdText(out, value, decimals, len, g_decimalChar) - out);
 }
 
 wxString BcdText(const uint8_t* value, int decimals, int len) {
@@ -289,9 +303,12 @@ int bcd_cmp(const uint8_t* a, const uint8_t* b) {
 }
 
 bool bcd_is_zero(const uint8_t* a) {
-    for (int i = 0; i < kMaxLen; ++i)
-        if (a[i]) return false;
-    return true;
+    // Two loads in place of twelve: the totals ask this of every slot.
+    uint64_t head;
+    uint32_t tail;
+    std::memcpy(&head, a, 8);
+    std::memcpy(&tail, a + 8, 4);
+    return (head | tail) == 0;
 }
 
 void bcd_mul(uint8_t* out, const uint8_t* a, const uint8_t* b) {

@@ -20,6 +20,9 @@ void bcd_to_text(char* out, const uint8_t* value, int decimals, int len);
 // bcd_to_text with a separator of its own, leaving the shared one alone
 // (data files want a point or a comma whatever the report uses).
 void bcd_to_text_with(char* out, const uint8_t* value, int decimals, int len, char separator);
+// bcd_to_text's characters without a terminating NUL (out holds
+// BcdTextSize(len) - 1 of them); returns how many.
+size_t bcd_to_wide_text(wchar_t* out, const uint8_t* value, int decimals, int len);
 void bcd_set_decimal_char(char c);
 char bcd_decimal_char();
 

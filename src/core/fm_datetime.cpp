@@ -75,6 +75,13 @@ void FMDateTime::FromSeconds() {
     minute = static_cast<int32_t>((r % 3600) / 60);
     hour = static_cast<int32_t>(r / 3600);
     int y = 2000;
+    // Four years at a time up to 2100: each four from 2000 on hold one leap
+    // day, and reports turn tens of thousands of counts into dates.
+    constexpr uint64_t kDaysPerFourYears = 4 * 365 + 1;
+    while (days >= kDaysPerFourYears && y + 4 <= 2100) {
+        days -= kDaysPerFourYears;
+        y += 4;
+    }
     while (days >= static_cast<uint64_t>(DaysInYear(y))) {
         days -= DaysInYear(y);
         ++y;
@@ -158,6 +165,24 @@ wxString FMDateTime::FormatTime() const {
     *p++ = L':';
     PutNumber(p, second, 2);
     return wxString(buf, static_cast<size_t>(p - buf));
+}
+
+ShortText FMDateTime::FormatDateHourMinute() const {
+    // Five fields of at most ten digits each (an unsigned int) and four separators.
+    static_assert(ShortText::kCapacity >= 5 * 10 + 4, "room for the widest fields");
+    ShortText t;
+    wchar_t* p = t.text;
+    PutNumber(p, year + 1900, 4);
+    *p++ = L'-';
+    PutNumber(p, month + 1, 2);
+    *p++ = L'-';
+    PutNumber(p, day, 2);
+    *p++ = L' ';
+    PutNumber(p, hour, 2);
+    *p++ = L':';
+    PutNumber(p, minute, 2);
+    t.length = static_cast<size_t>(p - t.text);
+    return t;
 }
 
 wxString FMDateTime::FormatHourMinute() const {

@@ -1,5 +1,7 @@
 #pragma once
 // Calendar date and time that also carries seconds since 2000-01-01 00:00:00.
+#include "short_text.h"
+
 #include <cstdint>
 
 class wxDateTime;
@@ -46,6 +48,8 @@ public:
     wxString FormatDate() const;
     wxString FormatTime() const;
     wxString FormatHourMinute() const;
+    // FormatDate, a space and FormatHourMinute, on the stack.
+    ShortText FormatDateHourMinute() const;
 
     bool operator<(const FMDateTime& o) const { return seconds < o.seconds; }
     bool operator>(const FMDateTime& o) const { return seconds > o.seconds; }

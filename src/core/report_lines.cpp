@@ -2,22 +2,17 @@
 
 #include <cwchar>
 
-const wxString kMarkerText = wxString::FromAscii("$!!$437$!!$");
-
 namespace {
 wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
 
-// A marker line is kMarkerText with at most one letter after it. Looking for
-// the text anywhere in every line took a tenth of a long report's time.
-bool IsMarker(const wxString& line) {
-    const size_t n = kMarkerText.length();
-    return (line.length() == n || line.length() == n + 1) &&
-           std::wmemcmp(line.wx_str(), kMarkerText.wx_str(), n) == 0;
+bool IsSeparator(const wxString& line, const wxString& separator) {
+    return line.length() == separator.length() &&
+           std::wmemcmp(line.wx_str(), separator.wx_str(), separator.length()) == 0;
 }
 
 bool HoldsSeparator(const wxString& line, const wxString& separator) {
     if (line.length() < separator.length()) return false;
-    if (line.length() == separator.length()) return line == separator;
+    if (line.length() == separator.length()) return IsSeparator(line, separator);
     return line.Contains(separator);
 }
 }  // namespace
@@ -146,36 +141,14 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const Short
 
 void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
     const wxString& separator = SeparatorLine();
-    for (size_t i = lines.size(); i-- > 0;) {
-        if (HoldsSeparator(lines[i], separator)) {
-            if (skipIfPresent) return;
-            break;
-        }
-        if (!IsMarker(lines[i])) break;
-    }
+    if (skipIfPresent && !lines.empty() && HoldsSeparator(lines.Last(), separator)) return;
     lines.Add(separator);
 }
 
-void AddMarker(wxArrayString& lines) { lines.Add(kMarkerText); }
-
-void RemoveMarkers(wxArrayString& lines) {
-    // One compacting pass: removing one by one would move the tail once per
-    // marker, and a long detailed report holds one marker per daily report.
-    size_t kept = lines.empty() ? 0 : 1;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        if (IsMarker(lines[i])) continue;
-        if (kept != i) lines[kept].swap(lines[i]);
-        ++kept;
-    }
-    if (lines.size() > kept) lines.RemoveAt(kept, lines.size() - kept);
-}
-
-int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators) {
+int CountItemsFrom(const wxArrayString& lines, size_t first, bool countSeparators) {
     const wxString& separator = SeparatorLine();
     int count = 0;
-    for (size_t i = lines.size(); i-- > 1;) {
-        if (IsMarker(lines[i])) break;
-        if (countSeparators || lines[i] != separator) ++count;
-    }
+    for (size_t i = first > 1 ? first : 1; i < lines.size(); ++i)
+        if (countSeparators || !IsSeparator(lines[i], separator)) ++count;
     return count;
 }

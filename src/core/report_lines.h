@@ -8,10 +8,6 @@
 
 constexpr int ReportLineWidth = 40;
 
-// Present only while a report is built; removed before the report is handed over.
-// A marker line is this text, or this text and one letter.
-extern const wxString kMarkerText;
-
 // Label at the left and value ending in the last column; label, one space and
 // value when together they take width characters or more.
 wxString LabelValue(const wxString& label, const wxString& value, int width);
@@ -35,9 +31,9 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxStr
                         int maxWidth);
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth);
-// Looks back through marker lines: with skipIfPresent a separator is never doubled.
+// With skipIfPresent a separator is never doubled: none is added after a
+// line that holds one.
 void AddSeparator(wxArrayString& lines, bool skipIfPresent);
-void AddMarker(wxArrayString& lines);
-// Line 0 is never examined: reports begin with header lines.
-void RemoveMarkers(wxArrayString& lines);
-int CountItemsSinceMarker(const wxArrayString& lines, bool countSeparators);
+// The lines from first on; line 0 is never counted (reports begin with
+// header lines).
+int CountItemsFrom(const wxArrayString& lines, size_t first, bool countSeparators);

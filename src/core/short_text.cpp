@@ -3,12 +3,9 @@
 #include "bcd.h"
 
 ShortText BcdShortText(const uint8_t* value, int decimals, int len) {
-    static_assert(BcdTextSize(12) <= ShortText::kCapacity, "room for the longest amount");
-    char buf[BcdTextSize(12)];
-    bcd_to_text(buf, value, decimals, len);
-    // Only ASCII digits, a sign and the separator: widened byte by byte.
+    static_assert(BcdTextSize(12) - 1 <= ShortText::kCapacity, "room for the longest amount");
     ShortText t;
-    for (; buf[t.length]; ++t.length) t.text[t.length] = static_cast<unsigned char>(buf[t.length]);
+    t.length = bcd_to_wide_text(t.text, value, decimals, len);
     return t;
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct ShortText {
-    static constexpr size_t kCapacity = 32;
+    static constexpr size_t kCapacity = 64;
     wchar_t text[kCapacity];
     size_t length = 0;
 

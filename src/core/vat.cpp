@@ -47,6 +47,23 @@ void FromNumber(i128 value, int len, uint8_t* out) {
     }
 }
 
+// A byte's two packed digits as their value (0xFF when a nibble is above 9),
+// and a value below 100 packed: amounts go through two digits per step.
+struct DigitPairs {
+    uint8_t value[256];
+    uint8_t packed[100];
+};
+
+constexpr DigitPairs MakeDigitPairs() {
+    DigitPairs p{};
+    for (int b = 0; b < 256; ++b)
+        p.value[b] = (b >> 4) > 9 || (b & 0x0F) > 9 ? 0xFF : static_cast<uint8_t>((b >> 4) * 10 + (b & 0x0F));
+    for (int v = 0; v < 100; ++v) p.packed[v] = static_cast<uint8_t>((v / 10) << 4 | v % 10);
+    return p;
+}
+
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
 // Amounts below 10^14 grosz (every real amount) in 64-bit arithmetic: the
 // product with a rate of at most 9999 stays far below 2^63.
 bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRateCode rate) {
@@ -54,9 +71,9 @@ bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRate
         if (gross12[i] != 0) return false;  // large or negative
     int64_t u = 0;
     for (int i = 5; i < 12; ++i) {
-        const int hi = gross12[i] >> 4, lo = gross12[i] & 0x0F;
-        if (hi > 9 || lo > 9) return false;
-        u = u * 100 + hi * 10 + lo;
+        const uint8_t pair = kDigitPairs.value[gross12[i]];
+        if (pair > 99) return false;
+        u = u * 100 + pair;
     }
     int64_t r = 0;
     for (int shift = 12; shift >= 0; shift -= 4) {
@@ -77,10 +94,8 @@ bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRate
     auto put = [](int64_t v, uint8_t* out) {
         uint64_t w = static_cast<uint64_t>(v < 0 ? v + 1000000000000LL : v);
         for (int i = 5; i >= 0; --i) {
-            const int lo = static_cast<int>(w % 10);
-            w /= 10;
-            out[i] = static_cast<uint8_t>((w % 10) << 4 | lo);
-            w /= 10;
+            out[i] = kDigitPairs.packed[w % 100];
+            w /= 100;
         }
     };
     put(tax, tax6);

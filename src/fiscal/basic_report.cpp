@@ -31,7 +31,7 @@ void BasicReport::Centred(const wxString& text) { lines_->Add(CentreLine(text));
 void BasicReport::BuildReportBody(wxArrayString& lines) {
     lines_ = &lines;
     AddReportHeader();
-    lines.Add(kMarkerText + L"V");
+    countFrom_ = lines.size();
     WalkSegment();
 
     if (Detailed()) AddSummaryTitle();
@@ -52,14 +52,14 @@ void BasicReport::OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& 
     const std::vector<int> before = ResetsBefore(e.entry);
     for (int r : before) AddRamResetEntry(resets, r);
     AddDailyReportSection(d, e, resets);
-    Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsSinceMarker(*lines_, false)));
+    Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsFrom(*lines_, countFrom_, false)));
     Separator();
     if (!Has(FLAG_NO_EJ)) {
         Centred(PL("SHA-1 DANYCH DOBOWYCH"));
         lines_->Add(fm_.DailyDigestText(e.number - 1));
         Separator();
     }
-    lines_->Add(kMarkerText + L"R");
+    countFrom_ = lines_->size();
     totals_.ramResetCount += static_cast<int>(before.size());
 }
 

@@ -33,4 +33,7 @@ private:
     void Centred(const wxString& text);
 
     wxArrayString* lines_ = nullptr;
+    // Where the lines that the next daily report counts begin: after the
+    // header, then after each daily report.
+    size_t countFrom_ = 0;
 };

@@ -179,7 +179,6 @@ wxString BuildPeriodicReport(const FM_Kapra& fm, wxArrayString& lines, ReportPar
         CashReportBody(fm, segment, lines).AddSegmentReport();
     });
     if (!found) return PL("Brak danych w podanym okresie.");
-    RemoveMarkers(lines);
     params.documentTitle = state.documentTitle;
     return message;
 }

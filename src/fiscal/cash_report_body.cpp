@@ -50,7 +50,7 @@ void CashReportBody::Separator() { AddSeparator(lines_, true); }
 
 void CashReportBody::AddSegmentReport() {
     AddReportHeader();
-    AddMarker(lines_);
+    countFrom_ = lines_.size();
     WalkSegment(fm_, state_, rateSet_, *this);
 
     if (Detailed()) AddSummaryHeader();
@@ -109,14 +109,14 @@ void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& re
         wxArrayString ramLines;
         for (auto j = resets.rbegin(); j != resets.rend(); ++j) AddRamReset(ramLines, *j);
         AddDailyReportSection(record, ramLines, r, inForce);
-        Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsSinceMarker(lines_, false)));
+        Line(PL("ILOŚĆ POZYCJI"), Count(CountItemsFrom(lines_, countFrom_, false)));
         Separator();
         if (!Has(FLAG_NO_EJ)) {
             Centred(PL("SHA-1 DANYCH DOBOWYCH"));
             lines_.Add(wxString());
             Separator();
         }
-        AddMarker(lines_);
+        countFrom_ = lines_.size();
         totals_.ramResetCount += static_cast<int32_t>(resets.size());
     }
     AddToPeriodTotals(totals_, record, inForce);
@@ -203,16 +203,17 @@ void CashReportBody::AddDailyReportSection(const DailyReportRecord& record,
     for (int k = 0; k < kVatSlotCount; ++k) {
         if (!Taxed(rates[k])) continue;
         VatSplit(nullptr, net, record.sales[k], rates[k]);
-        Line(PL("SPRZEDAŻ OPODATK. PTU ") + Letter(k), Amount6(net));
+        Line(slotLabels_.Get(PL("SPRZEDAŻ OPODATK. PTU "), k, PL("")), Amount6(net));
     }
     for (int k = 0; k < kVatSlotCount; ++k)
-        if (rates[k] == kVatExempt) Line(PL("SPRZEDAŻ ZWOLN. ") + Letter(k), Amount12(record.sales[k]));
+        if (rates[k] == kVatExempt)
+            Line(slotLabels_.Get(PL("SPRZEDAŻ ZWOLN. "), k, PL("")), Amount12(record.sales[k]));
     uint8_t taxSum[6] = {}, gross[12] = {};
     for (int k = 0; k < kVatSlotCount; ++k) {
         bcd_add(gross, record.sales[k], 12);
         if (!Taxed(rates[k]) || rates[k] == 0) continue;
         VatOf(tax, record.sales[k], rates[k]);
-        Line(PL("KWOTA PTU ") + Letter(k), Amount6(tax));
+        Line(slotLabels_.Get(PL("KWOTA PTU "), k, PL("")), Amount6(tax));
         bcd_add(taxSum, tax, 6);
     }
     Line(PL("ŁĄCZNA KWOTA PTU"), Amount6(taxSum));
@@ -245,17 +246,17 @@ void CashReportBody::AddCumulativeCounters() {
     Separator();
     Centred(head ? PL("SEKCJA LICZNIKÓW NARASTAJĄCYCH")
                  : PL("TOTALIZERY STAWEK VAT (NARASTAJĄCO)"));
-    const auto slotLines = [&](const TaxSlot* slots, const wxString& middle) {
+    const auto slotLines = [&](const TaxSlot* slots, const wxString& suffix) {
         for (int k = 0; k < kVatSlotCount; ++k) {
             const TaxSlot& e = slots[k];
-            const wxString prefix = head       ? PL("LICZNIK ")
-                                    : e.exempt ? PL("SPRZEDAŻ ZWOLN. ")
-                                               : PL("KWOTA PTU ");
-            Line(prefix + Letter(k) + middle + L" ", Amount12(e.sum));
+            const wxString& prefix = head       ? PL("LICZNIK ")
+                                     : e.exempt ? PL("SPRZEDAŻ ZWOLN. ")
+                                                : PL("KWOTA PTU ");
+            Line(slotLabels_.Get(prefix, k, suffix), Amount12(e.sum));
         }
     };
-    slotLines(acc.receiptTax, wxString());
-    slotLines(acc.invoiceTax, L"FV");
+    slotLines(acc.receiptTax, PL(" "));
+    slotLines(acc.invoiceTax, PL("FV "));
     AddLabelValueLines(lines_,
                        head ? PL("LICZNIKI NARASTAJĄCE BRUTTO") : PL("ŁĄCZNA NALEŻNOŚĆ"),
                        Amount12(acc.grandTotalNow.sum), W);

@@ -5,6 +5,7 @@
 #include "period_totals.h"
 #include "rate_set.h"
 #include "segment_walk.h"
+#include "slot_labels.h"
 
 #include "core/report_params.h"
 #include "core/short_text.h"
@@ -59,4 +60,8 @@ private:
     wxArrayString& lines_;
     PeriodTotals totals_;
     RateSet rateSet_;
+    SlotLabels slotLabels_;
+    // Where the lines that the next daily report counts begin: after the
+    // header, then after each daily report.
+    size_t countFrom_ = 0;
 };

@@ -11,8 +11,31 @@ constexpr size_t kDailyReportFields = 12;
 constexpr size_t kVatRateFields = 8;
 constexpr size_t kRamResetFields = 3;
 
+// A field of plain digits (what the register sends) is the amount in grosz:
+// its digits packed right-aligned, with the text route's limits (too many
+// digits, or a first digit of 5 or more, give zero). False for any other
+// field, which takes that route. A report reads seven amounts per daily
+// report, so the usual field skips the text.
+bool ParsePlainDigits(const wxString& digits, uint8_t* out, int len) {
+    const wchar_t* p = digits.wx_str();
+    const size_t n = digits.length();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] < L'0' || p[i] > L'9') return false;
+    size_t first = 0;
+    while (first < n && p[first] == L'0') ++first;
+    std::memset(out, 0, static_cast<size_t>(len));
+    if (n - first > 2 * static_cast<size_t>(len)) return true;
+    for (size_t i = n, d = 0; i > first; --i, ++d) {
+        const uint8_t v = static_cast<uint8_t>(p[i - 1] - L'0');
+        out[len - 1 - static_cast<int>(d / 2)] |= static_cast<uint8_t>(d % 2 ? v << 4 : v);
+    }
+    if ((out[0] >> 4) >= 5) std::memset(out, 0, static_cast<size_t>(len));
+    return true;
+}
+
 // Zero when the text does not parse, never a partial value.
 void ParseAmount(const wxString& digits, uint8_t* out, int len) {
+    if (ParsePlainDigits(digits, out, len)) return;
     const std::string text(DigitsToAmountText(digits).utf8_str());
     if (bcd_from_text(out, nullptr, text.c_str(), 2, len) != 0) std::memset(out, 0, len);
 }

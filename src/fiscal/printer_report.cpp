@@ -195,7 +195,6 @@ wxString BuildPeriodicReport(const FM_SolvarEV& fm, wxArrayString& lines, Report
             body->BuildReportBody(lines);
         });
     if (!found) return nothing;
-    RemoveMarkers(lines);
     params.documentTitle = state.documentTitle;
     return message;
 }

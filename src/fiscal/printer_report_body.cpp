@@ -7,6 +7,8 @@
 #include "core/device_line.h"
 #include "core/ui_text.h"
 
+#include <cwchar>
+
 PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& state)
     : index_(index),
       fm_(index.fm),
@@ -177,17 +179,13 @@ ShortText PrinterReportBody::Amount6(const uint8_t* value6) { return BcdShortTex
 ShortText PrinterReportBody::Count(long n) { return CountText(n); }
 wxString PrinterReportBody::Letter(int k) { return wxString(wxUniChar('A' + k)); }
 
-const wxString& PrinterReportBody::SlotLabel(const wxString& prefix, int k,
-                                             const wxString& suffix) {
-    wxString& label = slotLabels_[std::make_tuple(&prefix, k, &suffix)];
-    if (label.empty()) label = prefix + Letter(k) + suffix;
-    return label;
-}
+ShortText PrinterReportBody::DateTime(const FMDateTime& d) { return d.FormatDateHourMinute(); }
 
-wxString PrinterReportBody::DateTime(const FMDateTime& d) {
-    return d.FormatDate() + L" " + d.FormatHourMinute();
-}
-
-wxString PrinterReportBody::SaleTime(uint32_t seconds) {
-    return seconds ? DateTime(FMDateTime(seconds)) : PL("---------- --:--");
+ShortText PrinterReportBody::SaleTime(uint32_t seconds) {
+    if (seconds) return DateTime(FMDateTime(seconds));
+    const wxString& none = PL("---------- --:--");
+    ShortText t;
+    t.length = none.length();
+    std::wmemcpy(t.text, none.wx_str(), t.length);
+    return t;
 }

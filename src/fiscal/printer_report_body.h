@@ -8,6 +8,7 @@
 #include "printer_index.h"
 #include "rate_set.h"
 #include "segment_walk.h"
+#include "slot_labels.h"
 #include "tax_accumulator.h"
 
 #include "core/fm_datetime.h"
@@ -17,8 +18,6 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include <map>
-#include <tuple>
 #include <vector>
 
 class PrinterReportBody : private PrinterSegmentVisitor {
@@ -74,13 +73,13 @@ protected:
     static ShortText Amount(const uint8_t* value12);
     static ShortText Amount6(const uint8_t* value6);
     static ShortText Count(long n);
-    static wxString DateTime(const FMDateTime& d);
-    static wxString SaleTime(uint32_t seconds);
+    static ShortText DateTime(const FMDateTime& d);
+    static ShortText SaleTime(uint32_t seconds);
     static wxString Letter(int k);
-    // prefix + slot letter + suffix, composed once per report: the layouts
-    // print the same slot labels for every daily report. prefix and suffix
-    // must be PL() literals (their addresses are the key).
-    const wxString& SlotLabel(const wxString& prefix, int k, const wxString& suffix);
+    // prefix + slot letter + suffix (see SlotLabels).
+    const wxString& SlotLabel(const wxString& prefix, int k, const wxString& suffix) {
+        return slotLabels_.Get(prefix, k, suffix);
+    }
     static bool IsTaxed(VatRateCode r) { return r != kVatExempt && r != kVatUnused; }
 
     const PrinterIndex& index_;
@@ -99,7 +98,7 @@ private:
     void OnDaily(const FMIndexEntry& e, const DailyReportRecord& d, const RateSet& inForce) final;
     bool ResetStaysForLater(int n) const;
 
-    std::map<std::tuple<const wxString*, int, const wxString*>, wxString> slotLabels_;
+    SlotLabels slotLabels_;
 
     wxString taxNumber_;
     FMDateTime fiscalisationDate_;

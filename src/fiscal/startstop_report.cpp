@@ -200,13 +200,19 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
         section.AddSeparator(false);
         section.AddCentred(PL("TOTALIZERY NARASTAJĄCE"), W);
         const TaxAccumulator& acc = Accumulator();
+        // Values stay on the stack: a conditional of a text and an amount
+        // would make each amount a string of its own.
+        const auto totalLine = [&section](const wxString& label, bool never, const uint8_t* sum) {
+            if (never)
+                section.AddLabelValue(label, PL("NIEAKTYWNA"), W);
+            else
+                section.AddLabelValue(label, Amount(sum), W);
+        };
         for (int k = 0; k < kVatSlotCount; ++k) {
             const bool never = index_.NeverSetAt(k, e.entry);
-            section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL(" ")),
-                                  never ? PL("NIEAKTYWNA") : Amount(acc.receiptTax[k].sum), W);
+            totalLine(SlotLabel(PL("KWOTA PTU "), k, PL(" ")), never, acc.receiptTax[k].sum);
             if (invoices)
-                section.AddLabelValue(SlotLabel(PL("KWOTA PTU "), k, PL("FV ")),
-                                      never ? PL("NIEAKTYWNA") : Amount(acc.invoiceTax[k].sum), W);
+                totalLine(SlotLabel(PL("KWOTA PTU "), k, PL("FV ")), never, acc.invoiceTax[k].sum);
         }
         uint8_t sinceCurrency[12];
         std::memcpy(sinceCurrency, acc.grandTotalNow.sum, 12);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace {
 using B = RecordListBuilder;
 
@@ -43,6 +46,30 @@ TEST(FmKapra, DailyReportAmountsParseOrCountAsZero) {
         ASSERT_TRUE(fm.DecodeDailyReport(0, r));
         EXPECT_EQ(Text12(r.sales[2]), wxString::FromUTF8(c.amount)) << c.field;
         EXPECT_EQ(BcdText(r.cancelledReceiptAmount, 2, 6), wxString::FromUTF8(c.amount)) << c.field;
+    }
+}
+
+// Plain digit fields are packed without the text; they must read exactly as
+// their text does, at either width, up to and past the widths' limits.
+TEST(FmKapra, PlainDigitsReadAsTheirAmountText) {
+    const char* fields[] = {"0",           "00",           "000123",        "5",
+                            "99999999999", "499999999999", "500000000000",  "0000500000000000",
+                            "4999999999999", "123456789012345678901234", "5234567890123456789012",
+                            "1234567890123456789012345", "0000000000000000000000000007"};
+    for (const char* field : fields) {
+        CashDaily d;
+        d.sales[0] = field;
+        d.cancelledAmount = field;
+        const FiscalRecordList list = B().Daily(d).Build();
+        const FM_Kapra fm(list, 0, L"");
+        DailyReportRecord r;
+        ASSERT_TRUE(fm.DecodeDailyReport(0, r));
+        const std::string text(DigitsToAmountText(wxString::FromUTF8(field)).utf8_str());
+        uint8_t wide[12] = {}, narrow[6] = {};
+        if (bcd_from_text(wide, nullptr, text.c_str(), 2, 12) != 0) std::memset(wide, 0, 12);
+        if (bcd_from_text(narrow, nullptr, text.c_str(), 2, 6) != 0) std::memset(narrow, 0, 6);
+        EXPECT_EQ(0, std::memcmp(r.sales[0], wide, 12)) << field;
+        EXPECT_EQ(0, std::memcmp(r.cancelledReceiptAmount, narrow, 6)) << field;
     }
 }
 

@@ -155,12 +155,11 @@ TEST_F(CashLayoutTest, ItemCountSinceTheMarker) {
         Base().At(2024, 1, 2, 21, 0).DailyA("12300").At(2024, 1, 3, 21, 0).DailyA("100").Build();
     const CashRun run = ByDates(list, Day(2024, 1, 2), Day(2024, 1, 3), true);
     ASSERT_EQ(run.message, L"");
-    // First report: the rate table line after the header's marker, then date,
+    // First report: the rate table line after the header, then date,
     // sales, tax, total tax, total, currency, receipts and the two lines of the
     // currency record before it; separators not counted.
     EXPECT_NE(run.Find(LV("ILOŚĆ POZYCJI", "10")), -1);
     EXPECT_NE(run.Find(LV("ILOŚĆ POZYCJI", "7")), -1);  // the second report
-    for (const wxString& line : run.lines) EXPECT_FALSE(line.StartsWith(kMarkerText));
 }
 
 TEST_F(CashLayoutTest, ElectronicJournalSections) {

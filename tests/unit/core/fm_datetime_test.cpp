@@ -61,6 +61,22 @@ TEST(FMDateTime, RecordSecondsBeyondSignedSpan) {
     EXPECT_EQ("2136-02-07 06:28:15", Full(d));
 }
 
+// Counts become dates four years at a time up to 2100 (not a leap year) and
+// year by year after: every day's date, 2000 to 2136, is the one wxDateTime
+// gives, and the short date-and-time text is the two texts joined.
+TEST(FMDateTime, EveryDayMatchesTheCalendar) {
+    const double noonOfFirstDay = 2451545.0;  // Julian day of 2000-01-01 12:00 UTC
+    for (int64_t day = 0; day * 86400 <= FMDateTime::kMaxFromSeconds; ++day) {
+        const FMDateTime d(day * 86400 + 3723);
+        const wxDateTime expected(noonOfFirstDay + static_cast<double>(day));
+        ASSERT_EQ(d.year + 1900, expected.GetYear(wxDateTime::UTC)) << day;
+        ASSERT_EQ(d.month, static_cast<int>(expected.GetMonth(wxDateTime::UTC))) << day;
+        ASSERT_EQ(d.day, expected.GetDay(wxDateTime::UTC)) << day;
+        ASSERT_EQ(wxString(d.FormatDateHourMinute()), d.FormatDate() + L" " + d.FormatHourMinute())
+            << day;
+    }
+}
+
 TEST(FMDateTime, OutOfSpanDatesClampInsteadOfWrapping) {
     FMDateTime early(1999, 11, 31, 23, 0, 0);
     EXPECT_EQ(0, early.seconds);

@@ -62,61 +62,48 @@ TEST(ReportLines, LabelValueLinesSplitWhenTooWide) {
     EXPECT_EQ(Sp(20) + value, lines[2]);
 }
 
-TEST(ReportLines, SeparatorsLookThroughMarkers) {
+TEST(ReportLines, SeparatorsAreNotDoubled) {
     wxArrayString lines;
     AddSeparator(lines, true);  // empty: always added
     ASSERT_EQ(1u, lines.size());
     lines.Add(W("text"));
     AddSeparator(lines, true);
-    AddMarker(lines);
     AddSeparator(lines, true);
-    EXPECT_EQ(4u, lines.size());
+    EXPECT_EQ(3u, lines.size());
     AddSeparator(lines, false);
-    EXPECT_EQ(5u, lines.size());
+    EXPECT_EQ(4u, lines.size());
     EXPECT_EQ(SeparatorLine(), lines.back());
     // A longer line that holds a separator counts as one.
     lines.Add(W(">") + SeparatorLine());
     AddSeparator(lines, true);
-    EXPECT_EQ(6u, lines.size());
-
-    wxArrayString onlyMarkers;
-    onlyMarkers.Add(W("head"));
-    AddMarker(onlyMarkers);
-    onlyMarkers.RemoveAt(0);
-    AddSeparator(onlyMarkers, true);
-    EXPECT_EQ(2u, onlyMarkers.size());
+    EXPECT_EQ(5u, lines.size());
+    // A line as long as the separator but another text does not.
+    lines.Add(wxString(L'-', SeparatorLine().length()));
+    AddSeparator(lines, true);
+    EXPECT_EQ(7u, lines.size());
 }
 
-TEST(ReportLines, MarkersCountAndRemoval) {
+TEST(ReportLines, ItemsCountedFromAPosition) {
     wxArrayString lines;
-    AddMarker(lines);  // line 0 is never examined
+    lines.Add(W("h0"));  // line 0 is never counted
     lines.Add(W("a"));
-    AddMarker(lines);
     lines.Add(W("b"));
     lines.Add(SeparatorLine());
     lines.Add(W("c"));
-    // Only the marker, alone or with one letter, is one: a device text that
-    // happens to hold it is report text and stays.
-    lines.Add(W("d ") + kMarkerText);
-    EXPECT_EQ(3, CountItemsSinceMarker(lines, false));
-    EXPECT_EQ(4, CountItemsSinceMarker(lines, true));
+    EXPECT_EQ(2, CountItemsFrom(lines, 2, false));
+    EXPECT_EQ(3, CountItemsFrom(lines, 2, true));
+    EXPECT_EQ(3, CountItemsFrom(lines, 0, false));
+    EXPECT_EQ(0, CountItemsFrom(lines, lines.size(), true));
+}
 
-    wxArrayString noMarker;
-    noMarker.Add(W("h0"));
-    noMarker.Add(W("h1"));
-    noMarker.Add(W("h2"));
-    EXPECT_EQ(2, CountItemsSinceMarker(noMarker, true));
-
-    RemoveMarkers(lines);
-    ASSERT_EQ(6u, lines.size());
-    EXPECT_EQ(kMarkerText, lines[0]);
-    EXPECT_EQ(W("a"), lines[1]);
-    EXPECT_EQ(W("b"), lines[2]);
-    EXPECT_EQ(W("d ") + kMarkerText, lines[5]);
-
+TEST(ReportLines, AppendLinesKeepsTheirOrder) {
+    wxArrayString more;
+    more.Add(W("h0"));
+    more.Add(W("h1"));
+    more.Add(W("h2"));
     wxArrayString dst;
     dst.Add(W("x"));
-    AppendLines(dst, noMarker);
+    AppendLines(dst, more);
     EXPECT_EQ(4u, dst.size());
     EXPECT_EQ(W("h2"), dst[3]);
 }

@@ -159,7 +159,6 @@ TEST(PrinterLayout, LinesStayWithinWidth) {
             for (const ReportRun& run : runs) {
                 ASSERT_TRUE(run.message.empty()) << flags;
                 for (const wxString& line : run.lines) {
-                    EXPECT_FALSE(line.Contains(kMarkerText)) << flags;
                     EXPECT_LE(line.length(), 40u) << flags << " " << line.utf8_string();
                 }
             }
