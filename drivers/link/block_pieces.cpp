@@ -29,7 +29,8 @@ std::vector<Piece> SplitRead(uint32_t address, int length, int count) {
     return pieces;
 }
 
-bool JoinPieces(const std::vector<Piece>& pieces, const std::vector<std::string>& hex, std::string& out) {
+bool JoinPieces(const std::vector<Piece>& pieces, const std::vector<std::string>& hex,
+                std::string& out) {
     if (pieces.size() != hex.size()) return false;
     for (size_t i = 0; i < pieces.size(); ++i)
         if (hex[i].size() != 2 * static_cast<size_t>(pieces[i].length)) return false;

@@ -22,7 +22,8 @@ std::vector<Piece> SplitRead(uint32_t address, int length, int count);
 // untouched, when one of them has not exactly two digits per byte of its
 // piece: a short piece next to a long one must not pass for a whole block
 // shifted by a few bytes.
-bool JoinPieces(const std::vector<Piece>& pieces, const std::vector<std::string>& hex, std::string& out);
+bool JoinPieces(const std::vector<Piece>& pieces, const std::vector<std::string>& hex,
+                std::string& out);
 
 // How many pieces a read is asked in, from what the line did to frames
 // lately: one on a clean line, more the more frames arrive damaged, as many

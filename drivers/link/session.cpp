@@ -64,10 +64,12 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
         gen = ++generation;
         link = std::move(l);
     }
-    started->Start({[this, gen](const Frame& f, bool parsed, bool seqKnown) { OnFrame(gen, f, parsed, seqKnown); },
-                 [this, gen](size_t count) { OnData(gen, count); },
-                 [this, gen](uint32_t seq) { OnDamaged(gen, seq); },
-                 [this, gen] { OnClosed(gen); }});
+    started->Start({[this, gen](const Frame& f, bool parsed, bool seqKnown) {
+                        OnFrame(gen, f, parsed, seqKnown);
+                    },
+                    [this, gen](size_t count) { OnData(gen, count); },
+                    [this, gen](uint32_t seq) { OnDamaged(gen, seq); },
+                    [this, gen] { OnClosed(gen); }});
     Frame hello;
     hello.type = FrameType::Hello;
     hello.session = tag;

@@ -138,7 +138,8 @@ std::vector<Value> ReadParams(uint32_t address, int length) {
 // Takes what the line did since the last look into the plan.
 void FollowLine(Port& p) {
     const LineCounts now = p.session->Heard();
-    p.plan.Observe(now.frames - p.seen.frames, now.damaged - p.seen.damaged, now.bytes - p.seen.bytes);
+    p.plan.Observe(now.frames - p.seen.frames, now.damaged - p.seen.damaged,
+                   now.bytes - p.seen.bytes);
     p.seen = now;
 }
 

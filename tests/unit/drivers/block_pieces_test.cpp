@@ -1,9 +1,9 @@
 // A memory read in pieces: the pieces cover the block exactly, a shifted
 // answer never passes for a whole block, and the number of pieces follows
 // the damage the line does.
-#include <gtest/gtest.h>
-
 #include "block_pieces.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -55,7 +55,8 @@ TEST(BlockPieces, PlanFollowsTheDamageOfTheLine) {
         int pieces;
     };
     const Case cases[] = {{1e9, 1}, {5000, 1}, {2000, 2}, {500, 4}, {100, 8}};
-    for (const Case& c : cases) EXPECT_EQ(plan(c.oneIn).Pieces(256), c.pieces) << "one byte in " << c.oneIn;
+    for (const Case& c : cases)
+        EXPECT_EQ(plan(c.oneIn).Pieces(256), c.pieces) << "one byte in " << c.oneIn;
 
     PiecePlan clean;
     clean.Observe(100, 0, 100 * 542);
