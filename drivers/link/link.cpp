@@ -122,7 +122,7 @@ void Link::ReadMore() {
         }
         ++reads;
         if (escapeFlow) n = unescaper.Apply(readBuffer, n);
-        if (handlers.onData) handlers.onData();
+        if (handlers.onData) handlers.onData(n);
         decoder.Feed(readBuffer, n);
         Frame frame;
         bool seqKnown = false;

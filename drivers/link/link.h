@@ -23,8 +23,8 @@ public:
         // A frame with a good CRC; `parsed` false when its body did not parse
         // (then only type and sequence number are meaningful, if `seqKnown`).
         std::function<void(const Frame& frame, bool parsed, bool seqKnown)> onFrame;
-        // Bytes arrived (before their frames are handed on).
-        std::function<void()> onData;
+        // `count` bytes arrived (before their frames are handed on).
+        std::function<void(size_t count)> onData;
         // A whole frame failed its CRC; `seqHint` is what its body claims.
         std::function<void(uint32_t seqHint)> onDamaged;
         // The peer closed the link or the line failed; called once.

@@ -13,10 +13,12 @@ struct LinkTiming {
     int reconnectMs = 30000;
 };
 
-// A host that keeps one request at a time (the service library) has no later
-// answers to show a lost one, and nothing else waits on the line: it takes a
-// shorter silence as a loss. A repeat that comes while the device still
-// prepares the answer is ignored by the device.
+// A host that sends nothing new before a call is answered (the service
+// library: one call at a time, a memory read perhaps in a few pieces sent
+// together) has no later answers to show the loss of its last request, and
+// nothing else waits on the line: it takes a shorter silence as a loss. A
+// repeat that comes while the device still prepares the answer is ignored by
+// the device.
 enum class Pace { Pipelined, OneAtATime };
 
 LinkTiming TcpTiming(Pace pace = Pace::Pipelined);

@@ -64,10 +64,12 @@ bool Session::Attach(std::unique_ptr<Link> l, int& error) {
         gen = ++generation;
         link = std::move(l);
     }
-    started->Start({[this, gen](const Frame& f, bool parsed, bool seqKnown) { OnFrame(gen, f, parsed, seqKnown); },
-                 [this, gen] { OnData(gen); },
-                 [this, gen](uint32_t seq) { OnDamaged(gen, seq); },
-                 [this, gen] { OnClosed(gen); }});
+    started->Start({[this, gen](const Frame& f, bool parsed, bool seqKnown) {
+                        OnFrame(gen, f, parsed, seqKnown);
+                    },
+                    [this, gen](size_t count) { OnData(gen, count); },
+                    [this, gen](uint32_t seq) { OnDamaged(gen, seq); },
+                    [this, gen] { OnClosed(gen); }});
     Frame hello;
     hello.type = FrameType::Hello;
     hello.session = tag;
@@ -125,9 +127,10 @@ void Session::SetReconnectTime(int ms) {
     connector.reconnectMs = std::max(ms, 0);
 }
 
-void Session::OnData(uint64_t gen) {
+void Session::OnData(uint64_t gen, size_t count) {
     std::lock_guard<std::mutex> lock(mutex);
     if (gen != generation) return;
+    heard.bytes += count;
     lastHeard = Clock::now();
     quietWait = milliseconds(std::max(connector.quietMs, 1));
 }
@@ -135,6 +138,7 @@ void Session::OnData(uint64_t gen) {
 void Session::OnFrame(uint64_t gen, const Frame& f, bool parsed, bool seqKnown) {
     std::lock_guard<std::mutex> lock(mutex);
     if (gen != generation) return;
+    ++heard.frames;
     if (f.type == FrameType::HelloAnswer && parsed && f.seq == helloSeq && f.session == tag) {
         helloFrom = gen;
         changed.notify_all();
@@ -165,6 +169,8 @@ void Session::OnFrame(uint64_t gen, const Frame& f, bool parsed, bool seqKnown) 
 void Session::OnDamaged(uint64_t gen, uint32_t seqHint) {
     std::lock_guard<std::mutex> lock(mutex);
     if (gen != generation) return;
+    ++heard.frames;
+    ++heard.damaged;
     // The hint may itself be damaged; then the gap behind later answers or
     // the silence shows the loss instead.
     if (helloFrom != gen && seqHint == helloSeq) {
@@ -300,6 +306,11 @@ Request* Session::NextFinished() {
     return r;
 }
 
+LineCounts Session::Heard() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return heard;
+}
+
 void Session::Forget(Request* r) {
     std::lock_guard<std::mutex> lock(mutex);
     if (r->state == Request::State::InFlight) inFlight.erase(r->frame.seq);
@@ -334,6 +345,8 @@ void Session::CheckQuietLocked() {
     if (cutShort) {
         // The answer will never be whole; the device answers the repeat.
         link->DropPartialFrame();
+        ++heard.frames;
+        ++heard.damaged;
         quietWait = milliseconds(std::max(connector.quietMs, 1));
     } else if (now - lastHeard < quietWait) {
         return;

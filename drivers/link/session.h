@@ -40,6 +40,13 @@ struct Request {
     int repeats = 0;         // times asked again
 };
 
+// What a session heard on its lines so far: how noisy they are.
+struct LineCounts {
+    uint64_t frames = 0;   // whole or damaged
+    uint64_t damaged = 0;  // failed their CRC or stopped mid-way
+    uint64_t bytes = 0;
+};
+
 // How a session gets (and gets back) its link.
 struct Connector {
     // A link that is connected but not started; null with a KLV_E_ code.
@@ -83,6 +90,7 @@ public:
     int AgeMs(Request* r);
     int Count(int kind);
     Request* NextFinished();
+    LineCounts Heard();
     // Drops `r` from every queue; later answers to it are ignored.
     void Forget(Request* r);
     // Post, wait up to `ms`, forget: for the synchronous calls.
@@ -94,7 +102,7 @@ private:
     bool Cancelled() const { return connector.cancel->load(); }
     // Starts `l` as the current link and says hello on it.
     bool Attach(std::unique_ptr<Link> l, int& error);
-    void OnData(uint64_t generation);
+    void OnData(uint64_t generation, size_t count);
     // Waits for the hello answer on link `gen`, saying hello again as needed.
     bool AwaitHello(Link* started, uint64_t gen, const std::vector<uint8_t>& hello, int& error);
     void OnFrame(uint64_t generation, const Frame& frame, bool parsed, bool seqKnown);
@@ -126,6 +134,7 @@ private:
     bool helloDamaged = false; // a damaged frame claimed the hello's number
     uint64_t closedFrom = 0;   // generation whose link was lost
     uint64_t sends = 0;
+    LineCounts heard;
     bool down = false;         // the link was lost and is being brought back
     bool closed = false;
     std::chrono::steady_clock::time_point downSince;

@@ -1,5 +1,6 @@
 // libSolvarServiceLibrary: synchronous calls, one port per process. Each call
-// is one named request on the wire, answered before the call returns.
+// is answered before it returns: one named request on the wire, or for a
+// memory read on a noisy line a few sent at once (block_pieces.h).
 #include "solvar_service.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "block_pieces.h"
 #include "code_page.h"
 #include "error_text.h"
 #include "link_timing.h"
@@ -28,6 +30,9 @@ struct Port {
     const std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
     std::shared_ptr<Session> session;
+    // The line's damage as last looked at, and the pieces a read is asked in.
+    LineCounts seen;
+    PiecePlan plan;
     std::string name;
     uint32_t flags = 0;
     int callMs = kTcpCallMs;
@@ -83,6 +88,8 @@ int OpenLocked(Port& p) {
     c.frameGapMs = timing.frameGapMs;
     c.reconnectMs = timing.reconnectMs;
     int error = KLV_OK;
+    p.seen = LineCounts();
+    p.plan = PiecePlan();
     p.session = Session::Open(std::move(c), error);
     if (p.session) return 0;
     if (error == KLV_E_CANCELLED) return SOLVAR_E_CANCELLED;
@@ -90,31 +97,73 @@ int OpenLocked(Port& p) {
     return error == KLV_E_CONNECT ? SOLVAR_E_OPEN : SOLVAR_E_TIMEOUT;
 }
 
+// The call's result from its request's status: the library's code for a
+// failure of the link, else the device's status (kept for GetDeviceError).
+int ResultOf(Port& p, const char* name, int status) {
+    Log(p, "%s -> %ld", name, status);
+    if (status == KLV_E_TIMEOUT || status == KLV_E_CLOSED || status == KLV_E_BAD_ANSWER ||
+        status == KLV_E_TOO_LARGE || status == KLV_E_STATE || status == KLV_E_CANCELLED)
+        return FromLinkCode(status);
+    if (status != 0) p.deviceError = status;
+    return status;
+}
+
+void Name(Request& r, const char* name, std::vector<Value> values) {
+    r.frame.kind = RequestKind::Named;
+    r.frame.name = name;
+    r.frame.values = std::move(values);
+}
+
 // Sends `name` with `values`; 0 with the answer values, or the library's or
 // the device's code.
 int CallLocked(Port& p, const char* name, std::vector<Value> values, std::vector<Value>& answer) {
     if (!p.session) return SOLVAR_E_NOT_OPEN;
     Request r;
-    r.frame.kind = RequestKind::Named;
-    r.frame.name = name;
-    r.frame.values = std::move(values);
-    const int status = p.session->Call(r, p.callMs);
-    Log(p, "%s -> %ld", name, status);
-    if (status == KLV_E_TIMEOUT || status == KLV_E_CLOSED || status == KLV_E_BAD_ANSWER ||
-        status == KLV_E_TOO_LARGE || status == KLV_E_STATE || status == KLV_E_CANCELLED)
-        return FromLinkCode(status);
-    if (status != 0) {
-        p.deviceError = status;
-        return status;
-    }
-    answer = std::move(r.answer);
-    return 0;
+    Name(r, name, std::move(values));
+    const int result = ResultOf(p, name, p.session->Call(r, p.callMs));
+    if (result == 0) answer = std::move(r.answer);
+    return result;
 }
 
 bool TextAt(const std::vector<Value>& a, size_t i, std::string& out) {
     if (i >= a.size() || a[i].type != 'S') return false;
     out = a[i].text;
     return true;
+}
+
+std::vector<Value> ReadParams(uint32_t address, int length) {
+    return {Value::Long(static_cast<int32_t>(address)), Value::Word(static_cast<uint16_t>(length))};
+}
+
+// Takes what the line did since the last look into the plan.
+void FollowLine(Port& p) {
+    const LineCounts now = p.session->Heard();
+    p.plan.Observe(now.frames - p.seen.frames, now.damaged - p.seen.damaged,
+                   now.bytes - p.seen.bytes);
+    p.seen = now;
+}
+
+// The pieces' requests all posted, then their answers waited for in turn; 0
+// with each piece's digits in `hex`, or the first failure's code.
+int ReadPiecesLocked(Port& p, const std::vector<Piece>& pieces, std::vector<std::string>& hex) {
+    std::vector<Request> requests(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Name(requests[i], "svcrdmem", ReadParams(pieces[i].address, pieces[i].length));
+        p.session->Post(&requests[i]);
+    }
+    int result = 0;
+    for (Request& r : requests) {
+        // Once one piece failed the call fails: the rest is not waited for.
+        int status = p.session->Wait(&r, result == 0 ? p.callMs : 0);
+        if (status == KLV_E_PENDING) status = KLV_E_TIMEOUT;
+        if (result == 0) result = ResultOf(p, "svcrdmem", status);
+    }
+    for (Request& r : requests) p.session->Forget(&r);
+    if (result != 0) return result;
+    hex.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!TextAt(requests[i].answer, 0, hex[i])) return SOLVAR_E_ANSWER;
+    return 0;
 }
 
 }  // namespace
@@ -248,11 +297,22 @@ int SVCRDMEM(uint32_t address, int length, const char** hex) {
     Port& p = ThePort();
     std::lock_guard<std::mutex> lock(p.mutex);
     if (!hex || length <= 0 || length > 1024) return SOLVAR_E_ARGUMENT;
+    if (!p.session) return SOLVAR_E_NOT_OPEN;
+    FollowLine(p);
+    const std::vector<Piece> pieces = SplitRead(address, length, p.plan.Pieces(length));
+    if (pieces.size() > 1) {
+        std::vector<std::string> texts;
+        const int result = ReadPiecesLocked(p, pieces, texts);
+        if (result != 0) return result;
+        if (JoinPieces(pieces, texts, p.hex)) {
+            *hex = p.hex.c_str();
+            return 0;
+        }
+        // A piece of the wrong length: the block in one request, whose
+        // answer the caller judges as it judges any.
+    }
     std::vector<Value> a;
-    const int result = CallLocked(p, "svcrdmem",
-                                  {Value::Long(static_cast<int32_t>(address)),
-                                   Value::Word(static_cast<uint16_t>(length))},
-                                  a);
+    const int result = CallLocked(p, "svcrdmem", ReadParams(address, length), a);
     if (result != 0) return result;
     if (!TextAt(a, 0, p.hex)) return SOLVAR_E_ANSWER;
     *hex = p.hex.c_str();

@@ -1,7 +1,10 @@
 // libSolvarServiceLibrary against kelvor-emulator: the synchronous service
-// calls over a socat pty pair, and its failures over TCP.
+// calls over a socat pty pair, its failures over TCP, and blocks read in
+// pieces on a line that damages answers.
 #include <gtest/gtest.h>
 #include <wx/utils.h>
+
+#include <fstream>
 
 #include "support/emulator_harness.h"
 
@@ -109,4 +112,25 @@ TEST_F(SolvarTest, FailuresOverTcp) {
     ASSERT_EQ(api->ErrorMessage(SOLVAR_E_TIMEOUT, text, sizeof text), 0);
     EXPECT_EQ(std::string(text), Utf8ToCp1250("Przekroczono czas oczekiwania na odpowiedź urządzenia"));
     EXPECT_EQ(api->ErrorMessage(SOLVAR_E_TIMEOUT, text, 4), SOLVAR_E_ARGUMENT);
+}
+
+// On a line that damages every second answer a block is asked in pieces (the
+// log has more reads than blocks); a piece of the wrong length has the block
+// asked again whole, so every block still holds exactly the device's bytes.
+TEST_F(SolvarTest, DamagingLineReadsBlocksInPieces) {
+    EmulatorProcess emu(Serve({"--listen", "127.0.0.1:0", "--corrupt-every", "2", "--wrong-length",
+                               "svcrdmem@0x101040"}));
+    ASSERT_TRUE(emu.Ready());
+    ASSERT_EQ(api->Port_LoggingStart(dir.File("port.log").c_str()), 0);
+    ASSERT_EQ(api->Port_Open(emu.Where().c_str(), 115200), 0);
+    const char* hex = nullptr;
+    for (uint32_t offset = 0; offset < image.size(); offset += 256) {
+        ASSERT_EQ(api->SVCRDMEM(0x100000 + offset, 256, &hex), 0) << offset;
+        EXPECT_EQ(std::string(hex), Hex(image.data() + offset, 256)) << offset;
+    }
+    api->Port_LoggingStop();
+    std::ifstream log(dir.File("port.log"));
+    size_t reads = 0;
+    for (std::string line; std::getline(log, line);) reads += line.rfind("svcrdmem -> 0", 0) == 0;
+    EXPECT_GT(reads, 2 * image.size() / 256);
 }
