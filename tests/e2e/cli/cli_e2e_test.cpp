@@ -236,9 +236,9 @@ TEST_F(CliTest, ImplausibleDataReportWithExitCode4) {
     const FmImageBuilder b = SmallZentoEjMemory(  // report 3 is missing
         {1, 2, 4}, [](int n, DailyReportRecord& d) { Cents12(d.sales[0], 10000 * n); },
         "XXZEJ 00000777");
-    const wxString file = SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(dir_.string()));
+    const wxString saved = SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(dir_.string()));
     DevZentoEV reader(ZentoEjDescriptor(), 1);
-    ASSERT_EQ(0, reader.LoadData(file));
+    ASSERT_EQ(0, reader.LoadData(saved));
 
     ReportRequestForm form;
     form.numberFromText = L"1";
@@ -250,8 +250,8 @@ TEST_F(CliTest, ImplausibleDataReportWithExitCode4) {
     std::string expected;
     for (const wxString& line : lines) expected += line.utf8_string() + "\n";
 
-    const Result r =
-        Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 '" + file.utf8_string() + "'");
+    const std::string file = "'" + saved.utf8_string() + "'";
+    const Result r = Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 " + file);
     EXPECT_EQ(4, r.code) << r.err;
     EXPECT_EQ(0u, r.err.find("Dane nie pasują do wybranego urządzenia albo są uszkodzone:\n"
                              "- raport dobowy nr 4 z 2024-03-05: numer nie następuje po 2\n"))
