@@ -6,10 +6,9 @@
 #include "devices/record_file.h"
 #include "fiscal/cash_report.h"
 #include "support/record_list_builder.h"
+#include "support/temp_dir.h"
 
 #include <wx/filename.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -55,33 +54,26 @@ void DetailedReport(benchmark::State& state) {
 }
 BENCHMARK(DetailedReport)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-wxString TempDir() {
-    char pattern[] = "/tmp/kelvorro-bench-XXXXXX";
-    return mkdtemp(pattern) ? wxString::FromUTF8(pattern) : wxString();
-}
-
 void RecordFileSave(benchmark::State& state) {
     const FiscalRecordList list = FullMemory();
-    const wxString dir = TempDir();
-    for (auto _ : state) SaveRecordFile(dir, L"ABC 12345678", 1, list, L"&cSKLEP", L"KapraEJ");
-    state.counters["file_bytes"] =
-        static_cast<double>(wxFileName::GetSize(dir + L"/ABC 12345678.fm").ToDouble());
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    const TempDir dir;
+    for (auto _ : state)
+        SaveRecordFile(dir.WxPath(), L"ABC 12345678", 1, list, L"&cSKLEP", L"KapraEJ");
+    state.counters["file_bytes"] = wxFileName::GetSize(dir.WxFile("ABC 12345678.fm")).ToDouble();
 }
 BENCHMARK(RecordFileSave)->Unit(benchmark::kMillisecond);
 
 void RecordFileLoad(benchmark::State& state) {
-    const wxString dir = TempDir();
-    SaveRecordFile(dir, L"ABC 12345678", 1, FullMemory(), L"&cSKLEP", L"KapraEJ");
+    const TempDir dir;
+    SaveRecordFile(dir.WxPath(), L"ABC 12345678", 1, FullMemory(), L"&cSKLEP", L"KapraEJ");
     size_t records = 0;
     for (auto _ : state) {
         FiscalRecordList loaded;
         wxString unique, header;
-        LoadRecordFile(dir + L"/ABC 12345678.fm", loaded, unique, header);
+        LoadRecordFile(dir.WxFile("ABC 12345678.fm"), loaded, unique, header);
         records = loaded.size();
     }
     state.counters["records"] = static_cast<double>(records);
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 BENCHMARK(RecordFileLoad)->Unit(benchmark::kMillisecond);
 

@@ -6,14 +6,13 @@
 #include "fiscal/tax_walks.h"
 
 #include "catalog/device_descriptor.h"
+#include "support/blob_bytes.h"
 #include "support/fm_image_builder.h"
+#include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/filename.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace {
 // 1830 daily reports, a rate change every 50 entries, the rest RAM-reset
@@ -42,24 +41,18 @@ FmImageBuilder FullMemory() {
 }
 
 void BM_LoadImageFile1MiB(benchmark::State& state) {
-    char folder[] = "/tmp/kelvorro-bench-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    const wxString dir = wxString::FromUTF8(folder);
-    SetImageKeyConfigPath(dir + L"/config.ini");
-    const FmImageBuilder b = FullMemory();
-    FMBlob image;
-    image.Allocate(b.bytes().size());
-    std::memcpy(image.data(), b.bytes().data(), b.bytes().size());
-    if (SaveImage(dir, L"BENCH", 1, image, L"H", L"bench") != SAVE_IMAGE_OK) std::abort();
+    const TempDir dir;
+    SetImageKeyConfigPath(dir.WxFile("config.ini"));
+    const FMBlob image = Blob(FullMemory().bytes());
+    if (SaveImage(dir.WxPath(), L"BENCH", 1, image, L"H", L"bench") != SAVE_IMAGE_OK) std::abort();
     for (auto _ : state) {
         FMBlob loaded;
         wxString header;
         int plain = 0;
-        if (LoadImage(dir + L"/BENCH.fm", header, loaded, plain) != LOAD_IMAGE_OK) std::abort();
+        if (LoadImage(dir.WxFile("BENCH.fm"), header, loaded, plain) != LOAD_IMAGE_OK) std::abort();
         benchmark::DoNotOptimize(loaded.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 0x100000);
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 }
 BENCHMARK(BM_LoadImageFile1MiB)->Unit(benchmark::kMillisecond);
 

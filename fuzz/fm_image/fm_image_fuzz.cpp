@@ -14,6 +14,8 @@
 #include "fiscal/tax_walks.h"
 #include "fiscal/vat_rate_lines.h"
 
+#include "support/temp_dir.h"
+
 #include <wx/init.h>
 
 #include <cstdio>
@@ -65,12 +67,12 @@ void Exercise(const FM_SolvarEV& fm) {
     GrandTotalAtCurrencyChange(fm, FM_SolvarEV::kMaxIndexEntries, total);
 }
 
+// One folder for the whole run, removed at its end.
 std::string TempBase() {
-    static std::string base = [] {
-        char pattern[] = "/tmp/kelvorro-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        SetImageKeyConfigPath(wxString::FromUTF8(pattern) + L"/config.ini");
-        return std::string(pattern) + "/image";
+    static const TempDir dir;
+    static const std::string base = [] {
+        SetImageKeyConfigPath(dir.WxFile("config.ini"));
+        return dir.File("image");
     }();
     return base;
 }

@@ -8,21 +8,19 @@
 #include "fiscal/fm_kapra.h"
 
 #include "catalog/device_descriptor.h"
+#include "support/temp_dir.h"
 
 #include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
+// One folder for the whole run, removed at its end.
 const std::string& TempFile() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/kelvorro-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        return std::string(pattern) + "/records.fm";
-    }();
+    static const TempDir dir;
+    static const std::string path = dir.File("records.fm");
     return path;
 }
 

@@ -2,6 +2,9 @@
 
 #include <wx/datetime.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "catalog/device_descriptor.h"
 #include "fm_image_builder.h"
 
@@ -154,12 +157,20 @@ const std::vector<PrinterSample>& PrinterSamples() {
 FmImageBuilder SmallZentoEjMemory(int reports,
                                   const std::function<void(int n, DailyReportRecord& d)>& fill,
                                   const char* uniqueSlot) {
+    std::vector<int> numbers(static_cast<size_t>(std::max(reports, 0)));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    return SmallZentoEjMemory(numbers, fill, uniqueSlot);
+}
+
+FmImageBuilder SmallZentoEjMemory(const std::vector<int>& numbers,
+                                  const std::function<void(int n, DailyReportRecord& d)>& fill,
+                                  const char* uniqueSlot) {
     FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
     b.UniqueSlot(0, uniqueSlot);
     b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
     b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
                      {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-    for (int n = 1; n <= reports; ++n) {
+    for (const int n : numbers) {
         DailyReportRecord d;
         if (fill) fill(n, d);
         b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);

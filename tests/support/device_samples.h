@@ -39,3 +39,8 @@ extern const char* const kSampleCashDevice;
 FmImageBuilder SmallZentoEjMemory(int reports,
                                   const std::function<void(int n, DailyReportRecord& d)>& fill = {},
                                   const char* uniqueSlot = "XXZEJ 00004242");
+// The same with the daily reports of the given numbers only, report n still
+// on 2024-03-(1 + n): a gap makes a memory that fails the plausibility check.
+FmImageBuilder SmallZentoEjMemory(const std::vector<int>& numbers,
+                                  const std::function<void(int n, DailyReportRecord& d)>& fill = {},
+                                  const char* uniqueSlot = "XXZEJ 00004242");

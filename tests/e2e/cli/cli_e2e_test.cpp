@@ -22,7 +22,9 @@
 #include "devices/report_request.h"
 
 #include <wx/datetime.h>
+#include "support/device_samples.h"
 #include "support/fm_image_builder.h"
+#include "support/zento_data_file.h"
 
 namespace fs = std::filesystem;
 
@@ -56,18 +58,11 @@ protected:
             d.receiptCount = static_cast<uint32_t>(n);
             b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
         }
-        DeviceDescriptor descriptor;
-        descriptor.className = L"ZentoEJ";
-        descriptor.flags = b.flags();
-        DevZentoEV reader(descriptor, 1);
-        FMBlob blob;
-        EXPECT_TRUE(blob.Allocate(b.bytes().size()));
-        if (blob.size() < b.bytes().size()) return std::string();
-        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-        reader.SetImage(std::move(blob));
-        reader.SetHeaderText(wxString::FromUTF8("&cSKLEP TESTOWY\nul. Polna 2\n"));
-        EXPECT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
-        const std::string path = (dir_ / (unique + ".fm")).string();
+        const std::string path =
+            SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(dir_.string()),
+                                wxString::FromUTF8("&cSKLEP TESTOWY\nul. Polna 2\n"))
+                .utf8_string();
+        EXPECT_EQ((dir_ / (unique + ".fm")).string(), path);
         EXPECT_TRUE(fs::exists(path));
         return path;
     }
@@ -238,26 +233,12 @@ TEST_F(CliTest, IntegrityRecordAndDeviceKind) {
 // would give, byte for byte; the findings go to standard error and the exit
 // code is 4.
 TEST_F(CliTest, ImplausibleDataReportWithExitCode4) {
-    const uint32_t flags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
-    FmImageBuilder b(0x100000, flags);
-    b.UniqueSlot(0, "XXZEJ 00000777");
-    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                     {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-    for (const int n : {1, 2, 4}) {  // report 3 is missing
-        DailyReportRecord d;
-        Cents12(d.sales[0], 10000 * n);
-        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
-    }
-    DeviceDescriptor descriptor;
-    descriptor.className = L"ZentoEJ";
-    descriptor.flags = flags | FLAG_ENABLE_STOP_BITS;
-    DevZentoEV reader(descriptor, 1);
-    FMBlob blob;
-    ASSERT_TRUE(blob.Allocate(b.bytes().size()));
-    std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-    reader.SetImage(std::move(blob));
-    ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(dir_.c_str()), 0));
+    const FmImageBuilder b = SmallZentoEjMemory(  // report 3 is missing
+        {1, 2, 4}, [](int n, DailyReportRecord& d) { Cents12(d.sales[0], 10000 * n); },
+        "XXZEJ 00000777");
+    const wxString saved = SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(dir_.string()));
+    DevZentoEV reader(ZentoEjDescriptor(), 1);
+    ASSERT_EQ(0, reader.LoadData(saved));
 
     ReportRequestForm form;
     form.numberFromText = L"1";
@@ -269,7 +250,7 @@ TEST_F(CliTest, ImplausibleDataReportWithExitCode4) {
     std::string expected;
     for (const wxString& line : lines) expected += line.utf8_string() + "\n";
 
-    const std::string file = "'" + (dir_ / "ZEJ 00000777.fm").string() + "'";
+    const std::string file = "'" + saved.utf8_string() + "'";
     const Result r = Cli("report --device 'ZENTO EJ 1.01' --numbers 1-3 " + file);
     EXPECT_EQ(4, r.code) << r.err;
     EXPECT_EQ(0u, r.err.find("Dane nie pasują do wybranego urządzenia albo są uszkodzone:\n"

@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
-#include "catalog/device_descriptor.h"
-#include "devices/printer_devices.h"
+#include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 #include "support/temp_dir.h"
+#include "support/zento_data_file.h"
 
 namespace fs = std::filesystem;
 
@@ -101,26 +101,10 @@ protected:
     // saved as the window saves what it reads.
     static void SaveSample(const fs::path& folder) {
         fs::create_directories(folder);
-        FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-        b.UniqueSlot(0, "XXZEJ 00004242");
-        b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-        b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                         {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-        for (int n = 1; n <= 3; ++n) {
-            DailyReportRecord d;
-            Cents12(d.sales[0], 12300 * n);
-            b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
-        }
-        DeviceDescriptor descriptor;
-        descriptor.className = L"ZentoEJ";
-        descriptor.flags = b.flags();
-        DevZentoEV reader(descriptor, 1);
-        FMBlob blob;
-        ASSERT_TRUE(blob.Allocate(b.bytes().size()));
-        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-        reader.SetImage(std::move(blob));
-        reader.SetHeaderText(wxString::FromUTF8("SKLEP TESTOWY\n"));
-        ASSERT_EQ(0, reader.SaveData(wxString::FromUTF8(folder.c_str()), 0));
+        const FmImageBuilder b = SmallZentoEjMemory(
+            3, [](int n, DailyReportRecord& d) { Cents12(d.sales[0], 12300 * n); });
+        SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(folder.string()),
+                            wxString::FromUTF8("SKLEP TESTOWY\n"));
     }
 
     // A command run in the work folder as a user with a home of their own.

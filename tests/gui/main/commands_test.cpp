@@ -1,12 +1,12 @@
 // The load and report commands of the main dialog under Xvfb: a saved printer
 // memory loaded through the dialog, every refusal of the report section, and
 // the states the dialog passes through.
-#include "catalog/device_descriptor.h"
-#include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
 #include "support/message_answers.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
+#include "support/temp_dir.h"
+#include "support/zento_data_file.h"
 
 #include "support/gui_pump.h"
 
@@ -39,9 +39,6 @@ protected:
     void SetUp() override {
         cwd = wxGetCwd();
         ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
-        folder = wxFileName::CreateTempFileName(L"kelvorro-data");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxMkdir(folder));
         dialog = new CommandDialog(nullptr);
         dialog->Show();
         Pump();
@@ -53,24 +50,16 @@ protected:
     void TearDown() override {
         dialog->Destroy();
         Pump();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         wxSetWorkingDirectory(cwd);
     }
 
-    // A saved memory of a "ZENTO EJ 1.01" with three daily reports in March 2024.
+    // A saved memory of a "ZENTO EJ 1.01" with three daily reports in March
+    // 2024, in a file that names no device class: only its form tells it
+    // from a cash register's.
     wxString SaveSample(bool withHeader = true) {
         const FmImageBuilder b =
             SmallZentoEjMemory(3, [](int, DailyReportRecord& d) { Cents12(d.sales[0], 12300); });
-        DeviceDescriptor descriptor;
-        descriptor.flags = b.flags();
-        DevZentoEV reader(descriptor, 1);
-        FMBlob blob;
-        blob.Allocate(b.bytes().size());
-        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-        reader.SetImage(std::move(blob));
-        reader.SetHeaderText(L"SKLEP\n");
-        EXPECT_EQ(0, reader.SaveData(folder, 0));
-        const wxString path = wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
+        const wxString path = SaveZentoEjDataFile(b.bytes(), folder, L"SKLEP\n", wxString());
         if (!withHeader) wxRemoveFile(wxFileName(folder, L"ZEJ 00004242.hdr").GetFullPath());
         return path;
     }
@@ -80,7 +69,9 @@ protected:
     }
 
     CommandDialog* dialog = nullptr;
-    wxString cwd, folder;
+    TempDir temp;
+    const wxString folder = temp.WxPath();
+    wxString cwd;
     MessageAnswers messages;
 };
 
@@ -267,26 +258,10 @@ TEST_F(CommandsTest, ChangedMissingForeignAndImplausibleFiles) {
     EXPECT_EQ(wxString::FromUTF8("Nie znaleziono pliku danych: ") + missing, LastMessage());
 
     // Saved by a "ZENTO EJ 1.01" reader (its class name in the file), chosen as "ZENTO 1.02".
-    FmImageBuilder b(0x100000, FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015);
-    b.UniqueSlot(0, "XXZEJ 00000777");
-    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9),
-                     {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
-    for (const int n : {1, 2, 4}) {  // report 3 is missing
-        DailyReportRecord d;
-        Cents12(d.sales[0], 10000 * n);
-        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
-    }
-    DeviceDescriptor descriptor;
-    descriptor.className = L"ZentoEJ";
-    descriptor.flags = b.flags();
-    DevZentoEV reader(descriptor, 1);
-    FMBlob blob;
-    blob.Allocate(b.bytes().size());
-    std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-    reader.SetImage(std::move(blob));
-    ASSERT_EQ(0, reader.SaveData(folder, 0));
-    const wxString foreign = wxFileName(folder, L"ZEJ 00000777.fm").GetFullPath();
+    const FmImageBuilder b = SmallZentoEjMemory(  // report 3 is missing
+        {1, 2, 4}, [](int n, DailyReportRecord& d) { Cents12(d.sales[0], 10000 * n); },
+        "XXZEJ 00000777");
+    const wxString foreign = SaveZentoEjDataFile(b.bytes(), folder);
     dialog->deviceChoice->SetStringSelection(L"ZENTO 1.02");
     dialog->RefreshControls();
     messages.Answer(wxID_YES);  // replace the data held

@@ -1,8 +1,6 @@
 // The windows the user guide shows, each with a report on screen, written as
 // PNG files from what the X server shows of them.
-#include "catalog/device_descriptor.h"
 #include "core/report_clock.h"
-#include "devices/printer_devices.h"
 #include "kelvorro_main_dialog.h"
 #include "language.h"
 #include "support/message_answers.h"
@@ -13,6 +11,8 @@
 #include "support/emulator_harness.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
+#include "support/temp_dir.h"
+#include "support/zento_data_file.h"
 
 #include "support/gui_pump.h"
 
@@ -127,9 +127,6 @@ protected:
         ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
         // Polish as the program starts: our catalog and the toolkit's.
         locale.reset(CreateLocale(L"pl_PL"));
-        folder = wxFileName::CreateTempFileName(L"kelvorro-shots");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxMkdir(folder));
         dialog = new ShotDialog(nullptr);
         dialog->Show();
         Pump(20, 10);
@@ -150,7 +147,6 @@ protected:
     void TearDown() override {
         dialog->Destroy();
         Pump(20, 10);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         wxSetWorkingDirectory(cwd);
         SetReportNow(nullptr);
         locale.reset();
@@ -162,21 +158,15 @@ protected:
             Cents12(d.sales[1], 4100 * (n % 4));
             d.receiptCount = static_cast<uint32_t>(10 + n);
         });
-        DeviceDescriptor descriptor;
-        descriptor.flags = b.flags();
-        DevZentoEV reader(descriptor, 1);
-        FMBlob blob;
-        blob.Allocate(b.bytes().size());
-        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-        reader.SetImage(std::move(blob));
-        reader.SetHeaderText(wxString::FromUTF8("SKLEP SPOŻYWCZY\nul. Polna 2, Łódź\n"));
-        EXPECT_EQ(0, reader.SaveData(folder, 0));
-        return wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
+        return SaveZentoEjDataFile(b.bytes(), folder,
+                                   wxString::FromUTF8("SKLEP SPOŻYWCZY\nul. Polna 2, Łódź\n"));
     }
 
     std::unique_ptr<wxLocale> locale;
     ShotDialog* dialog = nullptr;
-    wxString cwd, folder;
+    TempDir temp;
+    const wxString folder = temp.WxPath();
+    wxString cwd;
     MessageAnswers messages;
 };
 

@@ -3,7 +3,6 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <wx/ffile.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -13,12 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-void WriteFile(const wxString& path, const char* text) {
-    wxFFile f(path, L"w");
-    ASSERT_TRUE(f.IsOpened());
-    f.Write(wxString::FromUTF8(text));
-}
 
 // A scratch folder with a fake /dev, a fake /sys and a socat pty pair.
 class ComPortsTest : public ::testing::Test {
@@ -42,7 +35,7 @@ protected:
     void FakeUart(int index, const char* type) {
         const wxString dir = wxString::Format(L"%s/class/tty/ttyS%d", sys, index);
         ASSERT_TRUE(wxFileName::Mkdir(dir));
-        WriteFile(dir + L"/type", type);
+        WriteText((dir + L"/type").utf8_string(), type);
     }
 
     TempDir temp;
@@ -62,7 +55,8 @@ TEST(ComPortNumber, AcceptsOnlyComOneToNinetyEight) {
 
 TEST_F(ComPortsTest, EnvironmentWinsOverConfigWhichWinsOverDefault) {
     const wxString ini = root + L"/config.ini";
-    WriteFile(ini, "Rozliczeniowy=1\n[Porty]\nCOM7=/dev/ttyUSB0\nCOM3=/dev/ttyACM1\nLPT1=/dev/lp0\nCOM200=/x\n");
+    WriteText(ini.utf8_string(),
+              "Rozliczeniowy=1\n[Porty]\nCOM7=/dev/ttyUSB0\nCOM3=/dev/ttyACM1\nLPT1=/dev/lp0\nCOM200=/x\n");
     wxSetEnv(L"KELVORRO_COM3", L"/tmp/elsewhere");
     const ComPortMap ports(ini, dev);
 
@@ -94,7 +88,7 @@ TEST_F(ComPortsTest, ListsDefaultUartsAndMappedTerminals) {
     ASSERT_TRUE(wxFileName::Exists(pty)) << "socat did not make its pty";
     ASSERT_EQ(::symlink(pty.fn_str(), (dev + L"/ttyS1").fn_str()), 0);  // COM2: a UART
     ASSERT_EQ(::symlink(pty.fn_str(), (dev + L"/ttyS2").fn_str()), 0);  // COM3: type 0
-    WriteFile(dev + L"/ttyS3", "");                                      // COM4: plain file
+    WriteText((dev + L"/ttyS3").utf8_string(), "");                     // COM4: plain file
     FakeUart(1, "4\n");
     FakeUart(2, "0\n");
     FakeUart(3, "4\n");
@@ -121,7 +115,7 @@ TEST_F(ComPortsTest, ListsDefaultUartsAndMappedTerminals) {
 TEST_F(ComPortsTest, PortsSectionReadAsWxFileConfigReadsIt) {
     const wxString ini = root + L"/config.ini";
     wxSetEnv(L"KELVORRO_TEST_DEV", L"/dev/serial");
-    WriteFile(ini,
+    WriteText(ini.utf8_string(),
               "COM1=/not/in/the/group\r\n"
               "[porty]\r\n"
               "  ; COM2=/commented\r\n"

@@ -2,7 +2,6 @@
 // load finds the files as saved, and any change to them — down to one bit —
 // is seen. Without the record a damaged file still never crashes a load or
 // the plausibility check; how many damages that check sees is printed.
-#include "support/blob_bytes.h"
 #include "support/image_key_folder.h"
 
 #include "devices/data_file_gate.h"
@@ -12,6 +11,7 @@
 
 #include "support/device_samples.h"
 #include "support/record_list_builder.h"
+#include "support/zento_data_file.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -24,8 +24,6 @@
 
 namespace {
 
-const uint32_t kZentoEJ = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015 | FLAG_ENABLE_STOP_BITS;
-
 DeviceDescriptor Descriptor(const wchar_t* cls, uint32_t flags) {
     DeviceDescriptor d;
     d.className = cls;
@@ -36,12 +34,8 @@ DeviceDescriptor Descriptor(const wchar_t* cls, uint32_t flags) {
 // The first sample's memory saved as after a read; the path of its .fm.
 wxString SavePrinter(const TempDir& dir) {
     const PrinterSample& sample = PrinterSamples()[0];
-    const std::vector<uint8_t> bytes = BuildSampleImage(sample, kZentoEJ);
-    DevZentoEV reader(Descriptor(L"ZentoEJ", kZentoEJ), 1);
-    reader.SetImage(Blob(bytes));
-    reader.SetHeaderText(wxString::FromUTF8(sample.header));
-    EXPECT_EQ(0, reader.SaveData(dir.WxPath(), 0));
-    return dir.WxFile(sample.unique + ".fm");
+    return SaveZentoEjDataFile(BuildSampleImage(sample, ZentoEjDescriptor().flags), dir.WxPath(),
+                               wxString::FromUTF8(sample.header));
 }
 
 wxString SaveRecords(const TempDir& dir) {
@@ -151,7 +145,7 @@ FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, u
 TEST(IntegrityRecord, SeededBitFlipsAreAllCaught) {
     ImageKeyFolder dir;
     const FlipTally image =
-        FlipBits<DevZentoEV>(SavePrinter(dir), Descriptor(L"ZentoEJ", kZentoEJ), 600, 21);
+        FlipBits<DevZentoEV>(SavePrinter(dir), ZentoEjDescriptor(), 600, 21);
     const FlipTally records =
         FlipBits<DevKapra>(SaveRecords(dir), Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 600, 42);
     for (const auto& [name, t] : {std::make_pair("printer image", image), std::make_pair("record file", records)}) {

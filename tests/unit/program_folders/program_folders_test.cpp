@@ -2,9 +2,9 @@
 // which config.ini is read.
 #include "core/program_folders.h"
 #include "settings.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 
 namespace {
@@ -12,24 +12,20 @@ namespace {
 class ProgramFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = wxFileName::CreateTempFileName(L"kelvorro-folders");
-        wxRemoveFile(root);
-        program = root + L"/usr/lib/kelvorro";
         ASSERT_TRUE(wxFileName::Mkdir(program, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
     }
-    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
 
     void Write(const wxString& path, const char* text) {
         ASSERT_TRUE(wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-        wxFFile file(path, L"w");
-        ASSERT_TRUE(file.IsOpened());
-        file.Write(wxString::FromUTF8(text));
+        WriteText(path.utf8_string(), text);
     }
     void Install(const char* marker = "Locale=../../share/locale\n") {
         Write(program + L"/" + kInstallMarkerName, marker);
     }
 
-    wxString root, program;
+    TempDir temp;
+    const wxString root = temp.WxPath();
+    const wxString program = root + L"/usr/lib/kelvorro";
 };
 
 TEST_F(ProgramFoldersTest, BuildFolderRunKeepsEverythingWhereItIs) {

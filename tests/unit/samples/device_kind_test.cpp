@@ -13,11 +13,11 @@
 #include "catalog/signed_catalog.h"
 #include "devices/device_factory.h"
 #include "devices/device_kind.h"
-#include "devices/printer_devices.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 #include "support/record_list_builder.h"
 #include "support/temp_dir.h"
+#include "support/zento_data_file.h"
 
 namespace fs = std::filesystem;
 
@@ -106,26 +106,16 @@ TEST_F(DeviceKinds, EverySampleAgainstEveryCatalogDevice) {
         samples.push_back({s.device, U(shipped + s.unique + ".fm")});
     samples.push_back({kSampleCashDevice, U(shipped) + kSampleCashUnique + L".fm"});
 
-    // A small fixture memory as the tests save it: three daily reports.
+    // A small fixture memory as the tests save it: three daily reports. The
+    // tests' "ZENTO EJ 1.01" is the catalog's.
     const DeviceDescriptor& zento = Device("ZENTO EJ 1.01");
-    FmImageBuilder b(0x100000, zento.flags);
-    b.UniqueSlot(0, "XXZEJ 00000003");
-    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
-    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9), {0x2300, 0x0800, 0x0500, 0, kVatUnused, kVatUnused, kVatExempt});
-    for (int n = 1; n <= 3; ++n) {
-        DailyReportRecord r;
-        Cents12(r.sales[0], 12300 * n);
-        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), r);
-    }
-    DevZentoEV fixture(zento, 1);
-    FMBlob blob;
-    ASSERT_TRUE(blob.Allocate(b.bytes().size()));
-    std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-    fixture.SetImage(std::move(blob));
+    EXPECT_EQ(zento.className, ZentoEjDescriptor().className);
+    EXPECT_EQ(zento.flags, ZentoEjDescriptor().flags);
+    const FmImageBuilder b = SmallZentoEjMemory(
+        3, [](int n, DailyReportRecord& r) { Cents12(r.sales[0], 12300 * n); }, "XXZEJ 00000003");
     const fs::path fixtureDir = fs::path(dir) / "fixture";
     fs::create_directories(fixtureDir);
-    ASSERT_EQ(fixture.SaveData(U(fixtureDir.string()), 1), 0);
-    samples.push_back({"ZENTO EJ 1.01", U((fixtureDir / "ZEJ 00000003.fm").string())});
+    samples.push_back({"ZENTO EJ 1.01", SaveZentoEjDataFile(b.bytes(), U(fixtureDir.string()))});
 
     const size_t shippedCount = samples.size() - 1;
     for (size_t i = 0; i < shippedCount; ++i)
