@@ -1,6 +1,7 @@
 #include "main_dialog.h"
 
 #include "compact_style.h"
+#include "date_field.h"
 #include "core/ui_text.h"
 
 #include <wx/settings.h>
@@ -20,6 +21,31 @@ wxChoice* NewChoice(wxWindow* parent, wxWindowID id, const wxArrayString& items,
     if (minWidth > 0) choice->SetMinSize(wxSize(minWidth, -1));
     return choice;
 }
+
+// Asks for the container's focus chain to be built again at the next idle
+// time (a no-op move is enough to mark it out of date).
+void RebuildFocusChain(wxWindow* container) {
+    const wxWindowList& children = container->GetChildren();
+    if (children.size() > 1) children[1]->MoveAfterInTabOrder(children[0]);
+}
+
+// GTK builds a panel's focus chain from the controls that can take the focus
+// at that moment: a section disabled then (the dates while "Według numerów"
+// is chosen) would stay out of Tab's reach once enabled. A section enabled
+// has its own chain and its parent's built again.
+class SectionPanel : public wxPanel {
+public:
+    SectionPanel(wxWindow* parent, wxWindowID id, long style = wxTAB_TRAVERSAL)
+        : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style) {}
+
+protected:
+    void DoEnable(bool enable) override {
+        wxPanel::DoEnable(enable);
+        if (!enable) return;
+        RebuildFocusChain(this);
+        RebuildFocusChain(GetParent());
+    }
+};
 
 wxStaticText* Label(wxWindow* parent, const wxString& text) {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
@@ -71,7 +97,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     paramsGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
     paramsGrid->Add(Label(this, TR("Port szeregowy")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    serialPanel = new wxPanel(this, ID_SERIAL_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    serialPanel = new SectionPanel(this, ID_SERIAL_PANEL);
     auto* serialGrid = new wxFlexGridSizer(2, 6, 0, 0);
     serialGrid->AddGrowableCol(0);
     serialGrid->AddGrowableCol(3);
@@ -94,7 +120,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     paramsGrid->Add(serialPanel, 1, wxEXPAND | wxALL, 1);
 
     paramsGrid->Add(Label(this, TR("TCP/IP")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    tcpPanel = new wxPanel(this, ID_TCP_PANEL, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    tcpPanel = new SectionPanel(this, ID_TCP_PANEL);
     auto* tcpRow = new wxBoxSizer(wxHORIZONTAL);
     tcpRow->Add(Label(tcpPanel, TR("IP")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     ipText = new wxTextCtrl(tcpPanel, ID_IP_TEXT, L"192.168.168.168");
@@ -138,7 +164,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     commandRow->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
                     wxEXPAND | wxALL, 5);
 
-    reportPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    reportPanel = new SectionPanel(this, wxID_ANY);
     auto* reportSizer = new wxBoxSizer(wxVERTICAL);
     auto* reportHead = new wxBoxSizer(wxHORIZONTAL);
     reportHead->Add(Label(reportPanel, TR("2.")), 0, wxALL, 5);
@@ -154,18 +180,15 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     detailedCheck->SetValue(true);
     reportSizer->Add(detailedCheck, 0, wxALL, 5);
 
-    datesPanel = new wxPanel(reportPanel, ID_DATES_PANEL, wxDefaultPosition, wxDefaultSize,
-                             wxTAB_TRAVERSAL | wxBORDER_STATIC);
+    datesPanel = new SectionPanel(reportPanel, ID_DATES_PANEL, wxTAB_TRAVERSAL | wxBORDER_STATIC);
     auto* datesGrid = new wxFlexGridSizer(2, 2, 0, 0);
     datesGrid->SetFlexibleDirection(wxBOTH);
     datesGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
     datesGrid->Add(Label(datesPanel, TR("Data od")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    dateFromPicker = new wxDatePickerCtrl(datesPanel, ID_DATE_FROM_PICKER, wxDefaultDateTime, wxDefaultPosition,
-                                          wxDefaultSize, wxDP_DROPDOWN);
+    dateFromPicker = new DateField(datesPanel, ID_DATE_FROM_PICKER);
     datesGrid->Add(dateFromPicker, 0, wxALL, 5);
     datesGrid->Add(Label(datesPanel, TR("Data do")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    dateToPicker = new wxDatePickerCtrl(datesPanel, ID_DATE_TO_PICKER, wxDefaultDateTime, wxDefaultPosition,
-                                        wxDefaultSize, wxDP_DROPDOWN);
+    dateToPicker = new DateField(datesPanel, ID_DATE_TO_PICKER);
     datesGrid->Add(dateToPicker, 0, wxALL, 5);
     datesPanel->SetSizer(datesGrid);
     datesPanel->Layout();
@@ -174,8 +197,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     previousMonthButton = new wxButton(reportPanel, ID_PREVIOUS_MONTH_BUTTON, TR("Poprzedni miesiąc"));
     reportSizer->Add(previousMonthButton, 0, wxLEFT | wxRIGHT, 5);
 
-    numbersPanel = new wxPanel(reportPanel, ID_NUMBERS_PANEL, wxDefaultPosition, wxDefaultSize,
-                               wxTAB_TRAVERSAL | wxBORDER_STATIC);
+    numbersPanel = new SectionPanel(reportPanel, ID_NUMBERS_PANEL, wxTAB_TRAVERSAL | wxBORDER_STATIC);
     auto* numbersGrid = new wxFlexGridSizer(2, 2, 0, 0);
     numbersGrid->SetFlexibleDirection(wxBOTH);
     numbersGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
@@ -197,7 +219,7 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     commandRow->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL), 0,
                     wxEXPAND | wxALL, 5);
 
-    outputPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    outputPanel = new SectionPanel(this, wxID_ANY);
     auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
     outputRow->Add(Label(outputPanel, TR("3.")), 0, wxALL, 5);
     auto* outputButtons = new wxBoxSizer(wxVERTICAL);

@@ -13,6 +13,11 @@
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/stopwatch.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <gtk/gtk.h>
+#include <vector>
 
 #include <memory>
 
@@ -22,10 +27,38 @@ class PlacedDialog : public KelvorROMainDialog {
 public:
     using KelvorROMainDialog::KelvorROMainDialog;
     using MainDialog::closeButton;
+    using MainDialog::connectionChoice;
+    using MainDialog::dataBitsChoice;
+    using MainDialog::dateFromPicker;
+    using MainDialog::dateToPicker;
+    using MainDialog::datesPanel;
+    using MainDialog::detailedCheck;
     using MainDialog::deviceChoice;
+    using MainDialog::flowChoice;
+    using MainDialog::fullReadCheck;
+    using MainDialog::ipText;
     using MainDialog::loadButton;
+    using MainDialog::numberFromText;
+    using MainDialog::numbersPanel;
+    using MainDialog::numberToText;
+    using MainDialog::outputPanel;
+    using MainDialog::parityChoice;
+    using MainDialog::portChoice;
+    using MainDialog::previewButton;
+    using MainDialog::previousMonthButton;
+    using MainDialog::printButton;
+    using MainDialog::protocolText;
     using MainDialog::readButton;
+    using MainDialog::reportButton;
+    using MainDialog::reportKindRadio;
+    using MainDialog::reportPanel;
     using MainDialog::saveButton;
+    using MainDialog::serialPanel;
+    using MainDialog::speedChoice;
+    using MainDialog::stopBitsChoice;
+    using MainDialog::tcpPanel;
+    using MainDialog::tcpPortSpin;
+    using MainDialog::tcpPortText;
 };
 
 class Placement : public ::testing::TestWithParam<bool> {
@@ -72,6 +105,64 @@ TEST_P(Placement, WholeWindowCentredOnTheScreenWithItsClientArea) {
                              static_cast<wxWindow*>(dialog->saveButton), static_cast<wxWindow*>(dialog->closeButton)})
         EXPECT_TRUE(area.Contains(button->GetScreenRect())) << button->GetLabel();
     EXPECT_EQ(wxWindow::FindFocus(), dialog->deviceChoice) << "the device choice has the focus first";
+    dialog->Destroy();
+}
+
+// The control that has the keyboard focus, or the one of ours it is part of
+// (the text field inside a date field, a button of the radio box).
+// GTK's own focus widget is asked: wx does not see the focus move into the
+// inner button of a choice.
+wxWindow* FocusedControl(const wxTopLevelWindow& window, const std::vector<wxWindow*>& controls) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window.GetHandle()));
+    if (!focus) return nullptr;
+    for (wxWindow* c : controls)
+        if (focus == c->GetHandle() || gtk_widget_is_ancestor(focus, c->GetHandle())) return c;
+    return wxWindow::FindFocus();
+}
+
+wxString NameOf(const PlacedDialog& dialog, wxWindow* w) {
+    if (!w) return L"(none)";
+    wxString text = w->GetLabel();
+    return wxString::Format(L"%s \"%s\" at %d,%d", w->GetClassInfo()->GetClassName(), text,
+                            w->GetScreenPosition().x - dialog.GetScreenPosition().x,
+                            w->GetScreenPosition().y - dialog.GetScreenPosition().y);
+}
+
+// Tab from the device choice goes through every control in the order of the
+// steps, top to bottom, including those enabled only after the window was
+// shown (as loading data enables the report and output sections), and Tab
+// from "Zamknij" comes back to the start.
+TEST_P(Placement, TabVisitsEveryControlInStepOrder) {
+    auto* dialog = new PlacedDialog(nullptr);
+    dialog->Show();
+    Settle(1500);
+    for (wxWindow* panel : {dialog->serialPanel, dialog->tcpPanel, dialog->reportPanel, dialog->outputPanel,
+                            dialog->datesPanel, dialog->numbersPanel})
+        panel->Enable();
+    for (wxWindow* c : {dialog->dataBitsChoice, dialog->stopBitsChoice}) c->Enable();
+    // The focus chains are built again in idle time.
+    wxTheApp->ProcessIdle();
+    Settle(200);
+    const std::vector<wxWindow*> order = {
+        dialog->deviceChoice, dialog->protocolText, dialog->connectionChoice, dialog->portChoice,
+        dialog->speedChoice, dialog->dataBitsChoice, dialog->parityChoice, dialog->stopBitsChoice,
+        dialog->flowChoice, dialog->ipText, dialog->tcpPortText, dialog->tcpPortSpin, dialog->readButton, dialog->loadButton,
+        dialog->fullReadCheck, dialog->reportButton, dialog->reportKindRadio, dialog->detailedCheck,
+        dialog->dateFromPicker, dialog->dateToPicker, dialog->previousMonthButton, dialog->numberFromText,
+        dialog->numberToText, dialog->previewButton, dialog->printButton, dialog->saveButton,
+        dialog->closeButton, dialog->deviceChoice};
+    dialog->Raise();
+    dialog->deviceChoice->SetFocus();
+    Settle(300);
+    ASSERT_EQ(FocusedControl(*dialog, order), dialog->deviceChoice);
+    wxUIActionSimulator keys;
+    for (size_t i = 1; i < order.size(); ++i) {
+        keys.Char(WXK_TAB);
+        Settle(100);
+        EXPECT_EQ(FocusedControl(*dialog, order), order[i])
+            << "after Tab " << i << ": expected " << NameOf(*dialog, order[i]) << ", focus on "
+            << NameOf(*dialog, FocusedControl(*dialog, order));
+    }
     dialog->Destroy();
 }
 
