@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -60,6 +61,10 @@ void DateField::SetDate(const wxDateTime& value) {
     if (!value.IsValid()) return;
     date = value;
     ChangeValue(date.Format(TextFormat()));
+}
+
+void DateField::TakeAcceleratorOf(wxStaticText* label) {
+    gtk_label_set_mnemonic_widget(GTK_LABEL(label->GetHandle()), GetTextCtrl()->GetHandle());
 }
 
 bool DateField::ParseText(const wxString& text, wxDateTime& out) {

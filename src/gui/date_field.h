@@ -5,6 +5,7 @@
 // that only has en_US), and its GTK calendar cannot be told otherwise.
 #include <wx/combo.h>
 #include <wx/datetime.h>
+#include <wx/stattext.h>
 
 class DateField : public wxComboCtrl {
 public:
@@ -17,6 +18,11 @@ public:
     wxDateTime GetDate() const { return date; }
     // Shows a date without telling anyone (as wxDatePickerCtrl::SetValue).
     void SetDate(const wxDateTime& value);
+
+    // The label's Alt+letter brings the focus to the date's text. GTK
+    // passes a label's letter only to a control that takes the focus
+    // itself, and the text inside this one does, not the field.
+    void TakeAcceleratorOf(wxStaticText* label);
 
     // Reads a whole "dd.mm.rrrr" text; false for anything else.
     static bool ParseText(const wxString& text, wxDateTime& out);

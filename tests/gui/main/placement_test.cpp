@@ -2,7 +2,8 @@
 // manager (openbox), at whatever size the display was started with (ctest
 // runs this program at 1024x768, 1366x768 and 1280x1024): the whole window
 // and its buttons on the screen, centred, with its fixed client area, and the
-// focus on the device choice.
+// focus on the device choice; Tab through every control in the steps' order
+// and an Alt+letter of its own for each.
 #include "kelvorro_main_dialog.h"
 #include "message_recorder.h"
 
@@ -13,9 +14,11 @@
 #include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/stopwatch.h>
+#include <wx/combo.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <map>
 #include <gtk/gtk.h>
 #include <vector>
 
@@ -162,6 +165,63 @@ TEST_P(Placement, TabVisitsEveryControlInStepOrder) {
         EXPECT_EQ(FocusedControl(*dialog, order), order[i])
             << "after Tab " << i << ": expected " << NameOf(*dialog, order[i]) << ", focus on "
             << NameOf(*dialog, FocusedControl(*dialog, order));
+    }
+    dialog->Destroy();
+}
+
+// The label that names a control: its own, or the static text made just
+// before it (GTK hands that text's accelerator to the control).
+wxString LabelOf(wxWindow* control) {
+    if (!dynamic_cast<wxChoice*>(control) && !dynamic_cast<wxTextCtrl*>(control) &&
+        !dynamic_cast<wxComboCtrl*>(control))
+        return control->GetLabel();
+    const wxWindowList& siblings = control->GetParent()->GetChildren();
+    auto it = std::find(siblings.begin(), siblings.end(), control);
+    if (it == siblings.begin() || !dynamic_cast<wxStaticText*>(*std::prev(it))) return wxString();
+    return (*std::prev(it))->GetLabel();
+}
+
+// Every control but the read-only protocol field has an Alt+letter of its
+// own in its label, and GTK gives each letter to that control.
+TEST_P(Placement, EveryControlHasItsOwnAccelerator) {
+    auto* dialog = new PlacedDialog(nullptr);
+    dialog->Show();
+    Settle(500);
+    wxTheApp->ProcessIdle();
+    const std::vector<std::pair<wxWindow*, const char*>> controls = {
+        {dialog->deviceChoice, "Rodzaj urządzenia"}, {dialog->connectionChoice, "Sposób podłączenia"},
+        {dialog->portChoice, "Port"}, {dialog->speedChoice, "Szybkość"}, {dialog->dataBitsChoice, "Bity"},
+        {dialog->parityChoice, "Parz."}, {dialog->stopBitsChoice, "Stop"}, {dialog->flowChoice, "Kontrola"},
+        {dialog->ipText, "IP"}, {dialog->tcpPortText, "Port"}, {dialog->readButton, "Odczytaj dane z urządzenia"},
+        {dialog->loadButton, "Wczytaj dane z pliku"}, {dialog->fullReadCheck, "Pełny odczyt"},
+        {dialog->reportButton, "Wykonaj raport okresowy"}, {dialog->reportKindRadio, "Wybór raportów"},
+        {dialog->detailedCheck, "Raport szczegółowy"}, {dialog->dateFromPicker, "Data od"},
+        {dialog->dateToPicker, "Data do"}, {dialog->previousMonthButton, "Poprzedni miesiąc"},
+        {dialog->numberFromText, "Numer od"}, {dialog->numberToText, "Numer do"},
+        {dialog->previewButton, "Podgląd raportu"}, {dialog->printButton, "Wydruk raportu"},
+        {dialog->saveButton, "Zapis raportu"}, {dialog->closeButton, "Zamknij"}};
+    std::map<wxUniChar, wxString> letters;
+    for (const auto& [control, text] : controls) {
+        const wxString label = LabelOf(control);
+        SCOPED_TRACE(label.utf8_string());
+        EXPECT_EQ(wxStripMenuCodes(label), wxString::FromUTF8(text));
+        const size_t mark = label.find(L'&');
+        ASSERT_NE(mark, wxString::npos) << "no accelerator";
+        ASSERT_LT(mark + 1, label.size());
+        const wxUniChar letter = wxString(label[mark + 1]).Lower()[0];
+        EXPECT_NE(wxString::FromUTF8("abcdefghijklmnopqrstuvwxyząćęłńóśźż").Find(letter), wxNOT_FOUND);
+        EXPECT_TRUE(letters.emplace(letter, label).second) << "the letter is also in " << letters[letter];
+        EXPECT_EQ(label.find(L'&', mark + 1), wxString::npos) << "one accelerator per label";
+    }
+    // Where a static text carries the letter, GTK must point it at the control.
+    for (const auto& [control, text] : controls) {
+        const wxWindowList& siblings = control->GetParent()->GetChildren();
+        auto it = std::find(siblings.begin(), siblings.end(), control);
+        auto* label = it == siblings.begin() ? nullptr : dynamic_cast<wxStaticText*>(*std::prev(it));
+        if (!label || LabelOf(control).empty() || control->GetLabel() == LabelOf(control)) continue;
+        GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(label->GetHandle()));
+        EXPECT_TRUE(target && (target == control->GetHandle() || gtk_widget_is_ancestor(target, control->GetHandle())))
+            << text;
     }
     dialog->Destroy();
 }
