@@ -503,8 +503,8 @@ void KelvorROMainDialog::MakeReport() {
     form.kind = reportKindRadio->GetSelection();
     form.numberFromText = numberFromText->GetValue();
     form.numberToText = numberToText->GetValue();
-    form.dateFrom = FMDateTime(dateFromPicker->GetValue());
-    form.dateTo = FMDateTime(dateToPicker->GetValue());
+    form.dateFrom = FMDateTime(dateFromPicker->GetDate());
+    form.dateTo = FMDateTime(dateToPicker->GetDate());
     form.detailed = detailedCheck->GetValue();
     form.extendedHeader = extendedHeader ? 1 : 0;
     ReportParams params;
@@ -609,9 +609,9 @@ void KelvorROMainDialog::SelectPreviousMonth(const FMDateTime& today) {
     FMDateTime first, last;
     PreviousMonth(today, first, last);
     reportKindRadio->SetSelection(ReportRequestForm::kByDates);
-    dateFromPicker->SetValue(wxDateTime(first.day, static_cast<wxDateTime::Month>(first.month),
+    dateFromPicker->SetDate(wxDateTime(first.day, static_cast<wxDateTime::Month>(first.month),
                                         first.year + 1900));
-    dateToPicker->SetValue(
+    dateToPicker->SetDate(
         wxDateTime(last.day, static_cast<wxDateTime::Month>(last.month), last.year + 1900));
     RefreshControls();
 }

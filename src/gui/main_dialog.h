@@ -2,11 +2,11 @@
 // Layout of the main dialog, in the shape of a generated form class: the
 // controls as members and one overridable handler per bound event. The
 // behaviour lives in KelvorROMainDialog.
+#include "date_field.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
@@ -14,6 +14,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "date_field.h"
 
 class MainDialog : public wxDialog {
 public:
@@ -81,8 +83,8 @@ protected:
     wxRadioBox* reportKindRadio;
     wxCheckBox* detailedCheck;
     wxPanel* datesPanel;
-    wxDatePickerCtrl* dateFromPicker;
-    wxDatePickerCtrl* dateToPicker;
+    DateField* dateFromPicker;
+    DateField* dateToPicker;
     wxButton* previousMonthButton;
     wxPanel* numbersPanel;
     wxTextCtrl* numberFromText;

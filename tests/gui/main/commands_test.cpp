@@ -11,7 +11,6 @@
 #include "support/gui_pump.h"
 
 #include <gtest/gtest.h>
-#include <wx/datectrl.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -128,13 +127,13 @@ TEST_F(CommandsTest, ReportValidationMessages) {
     }
 
     dialog->reportKindRadio->SetSelection(1);
-    dialog->dateFromPicker->SetValue(wxDateTime(10, wxDateTime::Mar, 2024));
-    dialog->dateToPicker->SetValue(wxDateTime(9, wxDateTime::Mar, 2024));
+    dialog->dateFromPicker->SetDate(wxDateTime(10, wxDateTime::Mar, 2024));
+    dialog->dateToPicker->SetDate(wxDateTime(9, wxDateTime::Mar, 2024));
     messages.shown.clear();
     dialog->MakeReport();
     EXPECT_EQ(wxString::FromUTF8("Data końcowa raportu wcześniejsza niż data początkowa"), LastMessage());
-    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Feb, 2024));
-    dialog->dateToPicker->SetValue(wxDateTime(29, wxDateTime::Feb, 2024));
+    dialog->dateFromPicker->SetDate(wxDateTime(1, wxDateTime::Feb, 2024));
+    dialog->dateToPicker->SetDate(wxDateTime(29, wxDateTime::Feb, 2024));
     dialog->MakeReport();
     EXPECT_EQ(wxString::FromUTF8("Data końcowa raportu wcześniejsza niż data fiskalizacji"), LastMessage());
 }
@@ -172,8 +171,8 @@ TEST_F(CommandsTest, ReportMadeThenFailed) {
 
     // No data in the period: the error, the earlier report dropped, output off.
     dialog->reportKindRadio->SetSelection(1);
-    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Jan, 2025));
-    dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::Jan, 2025));
+    dialog->dateFromPicker->SetDate(wxDateTime(1, wxDateTime::Jan, 2025));
+    dialog->dateToPicker->SetDate(wxDateTime(31, wxDateTime::Jan, 2025));
     dialog->MakeReport();
     EXPECT_EQ(wxString::FromUTF8("Błąd wykonania raportu: Brak danych w podanym okresie."), LastMessage());
     EXPECT_EQ(1, dialog->DataState());
@@ -192,8 +191,8 @@ TEST_F(CommandsTest, CashRegisterRecordFile) {
     EXPECT_EQ(L"6", dialog->numberToText->GetValue());
 
     dialog->reportKindRadio->SetSelection(1);
-    dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Mar, 2024));
-    dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::May, 2024));
+    dialog->dateFromPicker->SetDate(wxDateTime(1, wxDateTime::Mar, 2024));
+    dialog->dateToPicker->SetDate(wxDateTime(31, wxDateTime::May, 2024));
     dialog->detailedCheck->SetValue(true);
     dialog->MakeReport();
     EXPECT_EQ(L"Raport przygotowany", LastMessage());
@@ -377,13 +376,13 @@ TEST_F(CommandsTest, PreviousMonthAndItsFiguresByRate) {
     last.SetToLastMonthDay(first.GetMonth(), first.GetYear());
     EXPECT_EQ(1, dialog->reportKindRadio->GetSelection());
     EXPECT_TRUE(dialog->dateFromPicker->IsEnabled());
-    EXPECT_EQ(first.FormatISODate(), dialog->dateFromPicker->GetValue().FormatISODate());
-    EXPECT_EQ(last.FormatISODate(), dialog->dateToPicker->GetValue().FormatISODate());
+    EXPECT_EQ(first.FormatISODate(), dialog->dateFromPicker->GetDate().FormatISODate());
+    EXPECT_EQ(last.FormatISODate(), dialog->dateToPicker->GetDate().FormatISODate());
 
     // In April 2024 the previous month is March: the reports the range by
     // dates finds in the sample (2 and 3, as the report itself has them).
     dialog->SelectPreviousMonth(FMDateTime(2024, 3, 10, 9, 0, 0));
-    EXPECT_EQ(L"2024-03-31", dialog->dateToPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-03-31", dialog->dateToPicker->GetDate().FormatISODate());
     dialog->MakeReport();
     ASSERT_EQ(2, dialog->DataState()) << LastMessage();
     const wxString path = wxFileName(folder, L"marzec").GetFullPath();

@@ -2,6 +2,7 @@
 // pair, the connection string, settings and closing.
 #include "connection_params.h"
 #include "core/ui_text.h"
+#include "date_field.h"
 #include "kelvorro_main_dialog.h"
 #include "language.h"
 #include "support/message_answers.h"
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
 #include <wx/combo.h>
+#include <wx/calctrl.h>
 #include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/frame.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -175,7 +178,7 @@ TEST_F(MainDialogTest, LabelsItemsAndIdentifiers) {
     };
     for (const auto& c : controls) {
         EXPECT_EQ(c.control->GetId(), c.id) << c.label;
-        EXPECT_EQ(c.control->GetLabel(), wxString::FromUTF8(c.label));
+        EXPECT_EQ(wxStripMenuCodes(c.control->GetLabel()), wxString::FromUTF8(c.label));
     }
     const struct {
         wxChoice* choice;
@@ -528,6 +531,59 @@ TEST(Language, ToolkitTextsArePolishWithAndWithoutTheSystemLocale) {
         }
     }
     wxSetWorkingDirectory(cwd);
+}
+
+// Our date fields show dd.mm.rrrr and start the week on Monday with the
+// Polish locale and without it (LOCPATH pointing nowhere: "C", as on a
+// desktop that has no pl_PL, where the toolkit's picker showed 12/15/26 and
+// started on Sunday).
+TEST(DateField, DayMonthYearAndMondayFirstWhateverTheLocale) {
+    for (const bool systemLocale : {true, false}) {
+        SCOPED_TRACE(systemLocale);
+        wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
+        if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
+        std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
+        unsetenv("LOCPATH");
+        wxRemoveFile(nowhere.GetFullPath());
+        wxFrame frame(nullptr, wxID_ANY, PL("x"));
+        auto* field = new DateField(&frame, wxID_ANY, wxDateTime(15, wxDateTime::Dec, 2026));
+        EXPECT_EQ(field->GetValue(), PL("15.12.2026"));
+        auto* calendar = dynamic_cast<wxCalendarCtrlBase*>(field->GetPopupControl()->GetControl());
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(calendar->HasFlag(wxCAL_MONDAY_FIRST));
+        field->SetDate(wxDateTime(1, wxDateTime::Feb, 2024));
+        EXPECT_EQ(field->GetValue(), PL("01.02.2024"));
+    }
+}
+
+// Typed text: only a whole day.month.year is a date; the field keeps its last
+// date while the text is anything else.
+TEST(DateField, TypedText) {
+    const struct {
+        const char* text;
+        const char* iso;  // empty: not a date
+    } cases[] = {
+        {"31.03.2025", "2025-03-31"}, {" 1.2.2024 ", "2024-02-01"}, {"29.02.2024", "2024-02-29"},
+        {"29.02.2023", ""},           {"31.04.2025", ""},          {"12/15/2026", ""},
+        {"15.12.26", ""},             {"15.12.2026x", ""},         {"", ""},
+    };
+    for (const auto& c : cases) {
+        wxDateTime parsed;
+        const bool ok = DateField::ParseText(wxString::FromUTF8(c.text), parsed);
+        EXPECT_EQ(ok, *c.iso != 0) << c.text;
+        if (ok) {
+            EXPECT_EQ(parsed.FormatISODate(), wxString::FromUTF8(c.iso)) << c.text;
+        }
+    }
+    wxFrame frame(nullptr, wxID_ANY, PL("x"));
+    auto* field = new DateField(&frame, wxID_ANY, wxDateTime(10, wxDateTime::Mar, 2024));
+    int changes = 0;
+    field->Bind(wxEVT_DATE_CHANGED, [&](wxDateEvent&) { ++changes; });
+    field->SetValue(L"05.0");
+    EXPECT_EQ(field->GetDate().FormatISODate(), L"2024-03-10");
+    field->SetValue(L"05.04.2024");
+    EXPECT_EQ(field->GetDate().FormatISODate(), L"2024-04-05");
+    EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "support/gui_pump.h"
 
 #include <gtest/gtest.h>
-#include <wx/datectrl.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/timer.h>
@@ -135,8 +134,8 @@ protected:
         dialog->connectionChoice->SetStringSelection(L"RS232");
         dialog->LoadFromFile(SaveSample());
         ASSERT_EQ(1, dialog->DataState());
-        dialog->dateFromPicker->SetValue(wxDateTime(1, wxDateTime::Mar, 2024));
-        dialog->dateToPicker->SetValue(wxDateTime(31, wxDateTime::Mar, 2024));
+        dialog->dateFromPicker->SetDate(wxDateTime(1, wxDateTime::Mar, 2024));
+        dialog->dateToPicker->SetDate(wxDateTime(31, wxDateTime::Mar, 2024));
         dialog->reportKindRadio->SetSelection(0);
         dialog->detailedCheck->SetValue(true);
         dialog->RefreshControls();
