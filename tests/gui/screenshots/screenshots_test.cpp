@@ -184,6 +184,12 @@ TEST_F(ScreenshotTest, MainWindow) { SaveShot(dialog, L"okno-glowne.png"); }
 
 TEST_F(ScreenshotTest, ReadProgress) {
     auto* progress = new KelvorROProgressDlg(dialog);
+    ReadProgressState state;
+    state.connected = true;
+    state.percent = 40;
+    state.readingMs = 20000;
+    state.amount = {ReadAmount::Unit::Bytes, 40 * 1048576ull / 100, 1048576};
+    progress->ShowTexts(DescribeReadProgress(state));
     progress->gauge->SetValue(40);
     progress->Show();
     SaveShot(progress, L"postep-odczytu.png");
