@@ -263,9 +263,8 @@ TEST(DemoShots, PresetReadAndReport) {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* progress = dynamic_cast<KelvorROProgressDlg*>(w)) {
                 progressShown = true;
-                // The gauge moves on while it is read: no still picture to wait
-                // for, so one value is shown and grabbed at once.
-                progress->gauge->SetValue(35);
+                // The read moves on: no still picture to wait for, so the
+                // window is grabbed at once, its gauge and texts from one tick.
                 Pump(3, 10);
                 SaveImage(progress, Grab(progress), L"demo-postep.png");
             }
