@@ -88,7 +88,8 @@ KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID
         }
     });
     placeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PlaceOnScreen(); });
-    for (wxWindow* picker : {static_cast<wxWindow*>(dateFromPicker), static_cast<wxWindow*>(dateToPicker)})
+    for (wxWindow* picker :
+         {static_cast<wxWindow*>(dateFromPicker), static_cast<wxWindow*>(dateToPicker)})
         picker->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
             datesChosen = true;
             event.Skip();

@@ -46,7 +46,8 @@ ReadProgressTexts DescribeReadProgress(const ReadProgressState& state) {
         }
         out.held = HeldText(state.amount);
     }
-    if (state.resumedFrom >= 0) out.note = wxString::Format(TR("wznowiono odczyt: %d %%"), state.resumedFrom);
+    if (state.resumedFrom >= 0)
+        out.note = wxString::Format(TR("wznowiono odczyt: %d %%"), state.resumedFrom);
     if (!state.readNote.empty()) out.note += (out.note.empty() ? L"" : L"\n") + state.readNote;
     return out;
 }

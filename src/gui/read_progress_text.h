@@ -7,7 +7,7 @@
 struct ReadProgressTexts {
     wxString phase;   // "Łączenie…", "Odczyt pamięci…" or "Zapis…"
     wxString amount;  // "NN %", with the time left once it can be told
-    wxString held;    // "Odczytano 52 KiB z 512 KiB", "Odczytano 120 rekordów"; the data file while saved
+    wxString held;    // "Odczytano 52 KiB z 512 KiB" or "… 120 rekordów"; the data file when saved
     wxString note;    // "wznowiono odczyt: NN %" for a continued read, then the read's note
 };
 

@@ -403,7 +403,8 @@ TEST_F(CommandsTest, SaveErrorsAlikeForEveryKindAndNamed) {
         const wxString readOnly = wxFileName(folder, wxString::FromUTF8(k.name)).GetFullPath();
         wxFFile(readOnly, L"wb").Write(wxString(L"kept"));
         ASSERT_TRUE(wxFileName(readOnly).SetPermissions(wxPOSIX_USER_READ));
-        const wxString missing = wxFileName(folder + L"/brak", wxString::FromUTF8(k.name)).GetFullPath();
+        const wxString missing =
+            wxFileName(folder + L"/brak", wxString::FromUTF8(k.name)).GetFullPath();
         const struct {
             wxString path;
             const char* text;
@@ -451,7 +452,8 @@ TEST_F(CommandsTest, DateFieldsFollowTheDataUntilTheUserSetsThem) {
 
     // The user picks a day: it stays through the next load.
     dialog->dateFromPicker->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
-    wxDateEvent picked(dialog->dateFromPicker, dialog->dateFromPicker->GetValue(), wxEVT_DATE_CHANGED);
+    wxDateEvent picked(dialog->dateFromPicker, dialog->dateFromPicker->GetValue(),
+                       wxEVT_DATE_CHANGED);
     dialog->dateFromPicker->GetEventHandler()->ProcessEvent(picked);
     saveLonger(3);
     messages.Answer(wxID_YES);

@@ -76,8 +76,9 @@ TEST(MissingDriverLibrary, ReadRefusedWindowStaysUsable) {
     EXPECT_EQ(messages.shown[0].title, wxString::FromUTF8("Błąd"));
     EXPECT_EQ(messages.shown[0].text,
               wxString::FromUTF8("Nie można załadować biblioteki sterownika ") + libraries +
-                  wxString::FromUTF8("/libkelvcs.so (brak pliku albo jego części). Odczyt z tego "
-                                     "urządzenia nie jest możliwy; dane z plików można nadal wczytywać."));
+                  wxString::FromUTF8(
+                      "/libkelvcs.so (brak pliku albo jego części). Odczyt z tego "
+                      "urządzenia nie jest możliwy; dane z plików można nadal wczytywać."));
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_TRUE(dialog->IsEnabled());
     EXPECT_EQ(dialog->DataState(), 1);
@@ -87,11 +88,12 @@ TEST(MissingDriverLibrary, ReadRefusedWindowStaysUsable) {
     // A cash register goes through libkelvor.so, which is there: it reads,
     // and its progress counts the records.
     const FiscalRecordList records = SampleCashRecords();
-    ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(bin.Path()), kSampleCashUnique, 0, records, wxString(),
-                             L"KapraEJ"),
+    ASSERT_EQ(SaveRecordFile(wxString::FromUTF8(bin.Path()), kSampleCashUnique, 0, records,
+                             wxString(), L"KapraEJ"),
               0);
     EmulatorProcess emu({"--listen", "127.0.0.1:0", "--records",
-                         bin.File(wxString(kSampleCashUnique).utf8_string() + ".fm"), "--delay", "1"});
+                         bin.File(wxString(kSampleCashUnique).utf8_string() + ".fm"), "--delay",
+                         "1"});
     ASSERT_TRUE(emu.Ready());
     dialog->deviceChoice->SetStringSelection(L"KAPRA HS EJ 4.0x");
     dialog->RefreshControls();
@@ -104,10 +106,12 @@ TEST(MissingDriverLibrary, ReadRefusedWindowStaysUsable) {
     const std::vector<wxString> held =
         LabelsWhile(&KelvorROProgressDlg::heldText, [&] { dialog->ReadFromDevice(); });
     ASSERT_GE(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, wxString(L"Dane odczytane, numer unikatowy: ") + kSampleCashUnique + L".");
+    EXPECT_EQ(messages.shown[1].text,
+              wxString(L"Dane odczytane, numer unikatowy: ") + kSampleCashUnique + L".");
     EXPECT_EQ(dialog->DataState(), 1);
     ASSERT_FALSE(held.empty());
-    for (const wxString& h : held) EXPECT_TRUE(h.StartsWith(L"Odczytano ") && h.Contains(L" rekord")) << h;
+    for (const wxString& h : held)
+        EXPECT_TRUE(h.StartsWith(L"Odczytano ") && h.Contains(L" rekord")) << h;
 
     dialog->Destroy();
     Pump();
