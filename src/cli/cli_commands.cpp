@@ -124,7 +124,7 @@ int RunCliCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.outFile.empty()) {
         const SaveResult saved =
             SaveReportFile(o.outFile, lines, DocumentLabel(params.documentTitle, unique));
-        if (saved != SaveResult::Saved) return fail(SaveErrorText(saved));
+        if (saved != SaveResult::Saved) return fail(SaveErrorText(saved, o.outFile));
         return done;
     }
     for (const wxString& line : lines) out << Utf8(line) << "\n";

@@ -52,6 +52,6 @@ int WriteCliExport(const CliOptions& o, const DeviceExports& devices, std::ostre
     }
     const SaveResult saved = SaveExportFile(o.outFile, bytes);
     if (saved == SaveResult::Saved) return 0;
-    err << SaveErrorText(saved).utf8_string() << "\n";
+    err << SaveErrorText(saved, o.outFile).utf8_string() << "\n";
     return 1;
 }

@@ -21,6 +21,13 @@ public:
         std::lock_guard<std::mutex> lock(device.noteMutex);
         return device.lastNote;
     }
+    ReadAmount Amount() const override {
+        ReadAmount amount;
+        amount.unit = static_cast<ReadAmount::Unit>(device.amountUnit.load());
+        amount.done = device.amountDone.load();
+        amount.total = device.amountTotal.load();
+        return amount;
+    }
 
 private:
     BaseDevice& device;
@@ -119,6 +126,10 @@ wxString UnsafeUniqueText(const wxString& unique, const wxString& fileName) {
 }
 
 void BaseDevice::SetProgress(int percent) {
+    const ReadAmount amount = AmountHeld();
+    amountTotal.store(amount.total);
+    amountDone.store(amount.done);
+    amountUnit.store(static_cast<int>(amount.unit));
     progress.store(percent);
     partial.Keep([this] { return HeldPart(); }, false);
 }

@@ -186,6 +186,8 @@ protected:
     // What the worker holds, in the form ResumeFrom gives back, and its
     // share; a share of 0 keeps nothing.
     virtual PartialRead HeldPart() const { return PartialRead(); }
+    // On the worker, with each progress: how much it holds, for the monitor.
+    virtual ReadAmount AmountHeld() const { return ReadAmount(); }
 
     DeviceDescriptor catalogDescriptor;
     int32_t errorCode = READER_OK;
@@ -218,9 +220,13 @@ private:
     std::atomic<int> resumeOffer{-1};
     std::atomic<int> resumeAnswer{-1};
     std::atomic<bool> running{false};
-    // For the progress window: the device answered; the share continued from.
+    // For the progress window: the device answered; the share continued
+    // from; what AmountHeld said last.
     std::atomic<bool> identified{false};
     std::atomic<int> resumedFrom{-1};
+    std::atomic<int> amountUnit{static_cast<int>(ReadAmount::Unit::None)};
+    std::atomic<unsigned long long> amountDone{0};
+    std::atomic<unsigned long long> amountTotal{0};
     bool readStarted = false;
     bool fullRead = false;
     int keptPercent = -1;

@@ -15,8 +15,7 @@
 #include <algorithm>
 
 DevKapra::DevKapra(const DeviceDescriptor& descriptor, int fromFile) : BaseDevice(descriptor) {
-    if (!fromFile && !EnsureDriverLibrary(DriverLibrary::Kelvor))
-        DriverLibraryFailed(DriverLibrary::Kelvor);
+    if (!fromFile && !EnsureDriverLibrary(kLibrary)) DriverLibraryFailed(kLibrary);
 }
 
 int DevKapra::GetLastReportNumber() const {

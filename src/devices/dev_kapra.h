@@ -3,6 +3,7 @@
 // position (or loaded from a record file) and answers every query through a
 // short-lived cash-register interpreter over it.
 #include "base_device.h"
+#include "driver_library.h"
 #include "klv_read.h"
 
 #include "fiscal/fiscal_record.h"
@@ -11,6 +12,7 @@
 
 class DevKapra : public BaseDevice {
 public:
+    static constexpr DriverLibrary kLibrary = DriverLibrary::Kelvor;
     DevKapra(const DeviceDescriptor& descriptor, int fromFile);
 
     int GetProtocolType() const override { return PROTO_CASH; }
@@ -43,6 +45,9 @@ protected:
     void AfterRead(ReadMonitor& monitor) override;
     // The answers per position, then the records as a record file's text.
     PartialRead HeldPart() const override;
+    ReadAmount AmountHeld() const override {
+        return ReadAmount{ReadAmount::Unit::Records, records.size(), 0};
+    }
     void LookForEarlier(const wxString& path, const wxString& unique) override;
 
     FiscalRecordList records;

@@ -1,6 +1,7 @@
 #pragma once
 // Creates the reader for a device descriptor from the catalog.
 #include "base_device.h"
+#include "driver_library.h"
 
 #include "catalog/device_descriptor.h"
 
@@ -14,3 +15,8 @@
 // fromFile = 1 makes a reader for loading a file: no driver library is loaded.
 std::unique_ptr<BaseDevice> CreateDevice(const CatalogMap& catalog,
                                          const DeviceDescriptor& descriptor, int fromFile);
+
+// The driver library a read of this device goes through (the reader
+// CreateDevice would make); false when it makes none.
+bool ReadLibraryOf(const CatalogMap& catalog, const DeviceDescriptor& descriptor,
+                   DriverLibrary& library);

@@ -17,7 +17,6 @@
 namespace {
 std::atomic<bool> g_loaded[3];
 DriverLibraryLoader g_loader = nullptr;
-DriverFailureHandler g_failure = nullptr;
 wxString g_folder;
 
 KelvcsEntries g_kelvcs;
@@ -30,6 +29,8 @@ wxString Folder() {
     if (!g_folder.empty()) return g_folder;
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
+
+wxString PathOf(const char* fileName) { return Folder() + L"/" + wxString::FromUTF8(fileName); }
 
 bool LoadReal(DriverLibrary library) {
     EntryTable table;
@@ -72,7 +73,7 @@ const char* DriverLibraryFileName(DriverLibrary library) {
 
 bool LoadDriverLibrary(const char* fileName, const EntryTable& entries) {
     // Always a full path: a bare name would make the loader search the system.
-    const wxString path = Folder() + L"/" + wxString::FromUTF8(fileName);
+    const wxString path = PathOf(fileName);
     void* library = dlopen(path.utf8_string().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return false;
     for (const auto& entry : entries) {
@@ -104,11 +105,17 @@ wxString DriverLibraryFailureText(DriverLibrary library) {
         wxString::FromAscii(DriverLibraryFileName(library)));
 }
 
-void SetDriverFailureHandler(DriverFailureHandler handler) { g_failure = handler; }
+wxString DriverLibraryPath(DriverLibrary library) { return PathOf(DriverLibraryFileName(library)); }
+
+wxString MissingDriverLibraryText(DriverLibrary library) {
+    return wxString::Format(TR("Nie można załadować biblioteki sterownika %s (brak pliku albo jego "
+                               "części). Odczyt z tego urządzenia nie jest możliwy; dane z plików "
+                               "można nadal wczytywać."),
+                            DriverLibraryPath(library));
+}
 
 void DriverLibraryFailed(DriverLibrary library) {
     const wxString text = DriverLibraryFailureText(library);
-    if (g_failure) g_failure(text);
     std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
     std::fflush(nullptr);
     ::_exit(1);

@@ -30,10 +30,15 @@ void SetDriverLibraryLoader(DriverLibraryLoader loader);
 bool EnsureDriverLibrary(DriverLibrary library);
 bool DriverLibraryLoaded(DriverLibrary library);
 
+// The full path a library is loaded from.
+wxString DriverLibraryPath(DriverLibrary library);
+
 // The fatal message for a library that could not be loaded.
 wxString DriverLibraryFailureText(DriverLibrary library);
-// What happens then: the handler shows the text and ends the process with
-// exit code 1. Without one the text goes to standard error.
-using DriverFailureHandler = void (*)(const wxString& text);
-void SetDriverFailureHandler(DriverFailureHandler handler);
+// A reader made for a read whose library cannot be loaded: the fatal
+// message to standard error, then exit code 1. The window checks the
+// library first (MissingDriverLibraryText) and never gets here.
 [[noreturn]] void DriverLibraryFailed(DriverLibrary library);
+// The window's message when a read needs a library that cannot be loaded:
+// the program goes on (files load without any library).
+wxString MissingDriverLibraryText(DriverLibrary library);

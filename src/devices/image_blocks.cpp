@@ -37,6 +37,10 @@ bool HeldImage::Keep(size_t offset, const char* hex, size_t digits) {
     return true;
 }
 
+size_t HeldImage::HeldBytes() const {
+    return static_cast<size_t>(std::count(held.begin(), held.end(), 1)) * blockSize;
+}
+
 int HeldImage::Percent() const {
     if (held.empty()) return 0;
     const size_t count = static_cast<size_t>(std::count(held.begin(), held.end(), 1));

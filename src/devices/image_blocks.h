@@ -22,6 +22,8 @@ public:
     bool Keep(size_t offset, const char* hex, size_t digits);
     bool Has(size_t offset) const { return held[offset / blockSize] != 0; }
     int Percent() const;
+    // Bytes of the blocks held.
+    size_t HeldBytes() const;
     size_t BlockSize() const { return blockSize; }
     const FMBlob& Image() const { return image; }
     // The flags, then the image: what a partial read keeps.

@@ -123,7 +123,7 @@ int PrinterDevice::LoadData(const wxString& path) {
 }
 
 DevZentoEV::DevZentoEV(const DeviceDescriptor& descriptor, int fromFile)
-    : PrinterDevice(descriptor, fromFile, DriverLibrary::Kelvcs) {}
+    : PrinterDevice(descriptor, fromFile, kLibrary) {}
 
 int DevZentoEV::GetWorkMode() const {
     const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);
@@ -145,10 +145,10 @@ void DevZentoEV::ConvertPlainImage(FMBlob& loaded) const {
 }
 
 DevVixEJ::DevVixEJ(const DeviceDescriptor& descriptor, int fromFile)
-    : PrinterDevice(descriptor, fromFile, DriverLibrary::Kelvor) {}
+    : PrinterDevice(descriptor, fromFile, kLibrary) {}
 
 DevSolvarO::DevSolvarO(const DeviceDescriptor& descriptor, int fromFile)
-    : PrinterDevice(descriptor, fromFile, DriverLibrary::SolvarService) {}
+    : PrinterDevice(descriptor, fromFile, kLibrary) {}
 
 int DevSolvarO::GetWorkMode() const {
     const FM_SolvarEV fm(image.data(), image.size(), catalogDescriptor.flags);

@@ -39,6 +39,9 @@ protected:
     // false, with the error set, without memory.
     bool StartImage(size_t size, size_t blockSize);
     PartialRead HeldPart() const override { return PartialRead{held.Percent(), held.Body()}; }
+    ReadAmount AmountHeld() const override {
+        return ReadAmount{ReadAmount::Unit::Bytes, held.HeldBytes(), image.size()};
+    }
     void LookForEarlier(const wxString& path, const wxString& unique) override;
     const FMBlob* EarlierImage() const override;
 
@@ -49,6 +52,7 @@ protected:
 
 class DevZentoEV : public PrinterDevice {
 public:
+    static constexpr DriverLibrary kLibrary = DriverLibrary::Kelvcs;
     DevZentoEV(const DeviceDescriptor& descriptor, int fromFile);
     int GetProtocolType() const override { return PROTO_KELVOR; }
     int GetWorkMode() const override;
@@ -63,6 +67,7 @@ protected:
 
 class DevVixEJ : public PrinterDevice {
 public:
+    static constexpr DriverLibrary kLibrary = DriverLibrary::Kelvor;
     DevVixEJ(const DeviceDescriptor& descriptor, int fromFile);
     int GetProtocolType() const override { return PROTO_CASH; }
 
@@ -72,6 +77,7 @@ protected:
 
 class DevSolvarO : public PrinterDevice {
 public:
+    static constexpr DriverLibrary kLibrary = DriverLibrary::SolvarService;
     DevSolvarO(const DeviceDescriptor& descriptor, int fromFile);
     int GetProtocolType() const override { return PROTO_SOLVAR; }
     int GetWorkMode() const override;

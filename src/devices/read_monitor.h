@@ -6,6 +6,16 @@
 // "Znaleziono przerwany odczyt tego urządzenia (NN %). Kontynuować odczyt?"
 wxString ResumeQuestion(int percent);
 
+// How much of the device a running read holds: bytes of a printer's memory
+// of known size, or a cash register's records (their number is not known
+// before the end).
+struct ReadAmount {
+    enum class Unit { None, Bytes, Records };
+    Unit unit = Unit::None;
+    unsigned long long done = 0;
+    unsigned long long total = 0;  // bytes only
+};
+
 // A running read as its monitor may look at it from the calling thread.
 class ReadWatch {
 public:
@@ -21,6 +31,7 @@ public:
     virtual int ResumedFrom() const { return -1; }
     // The read's last note ("Odczyt przyrostowy: …"), empty without one.
     virtual wxString Note() const { return wxString(); }
+    virtual ReadAmount Amount() const { return ReadAmount(); }
 };
 
 class ReadMonitor {

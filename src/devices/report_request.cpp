@@ -65,6 +65,21 @@ wxString BuildReportRequest(const ReportRequestForm& form, const BaseDevice& rea
     return wxString();
 }
 
+bool DailyReportDays(BaseDevice& reader, FMDateTime& first, FMDateTime& last) {
+    ReportParams all;
+    all.numberFrom = 1;
+    all.numberTo = reader.GetLastReportNumber();
+    DailyExport days;
+    if (all.numberTo < 1 || reader.MakeDailyExport(days, all) != READER_OK || days.days.empty())
+        return false;
+    first = last = days.days.front().date;
+    for (const DailyFigures& d : days.days) {
+        if (d.date < first) first = d.date;
+        if (d.date > last) last = d.date;
+    }
+    return true;
+}
+
 bool WorkModesCompatible(int expected, int actual) {
     auto ticket = [](int m) { return m == 3 || m == 8; };
     auto standard = [](int m) { return m == 0 || m == 5; };

@@ -25,6 +25,10 @@ struct ReportRequestForm {
 wxString BuildReportRequest(const ReportRequestForm& form, const BaseDevice& reader,
                             ReportParams& params, wxString* filledNumberTo = nullptr);
 
+// The first and last day of the daily reports in the reader's data, for the
+// date fields; false when it holds none.
+bool DailyReportDays(BaseDevice& reader, FMDateTime& first, FMDateTime& last);
+
 // Work modes 3 and 8 are one kind, and so are 0 and 5.
 bool WorkModesCompatible(int expected, int actual);
 wxString WorkModeName(int mode);

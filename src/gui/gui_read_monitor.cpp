@@ -4,6 +4,8 @@
 #include "progress_dlg.h"
 #include "read_progress_text.h"
 
+#include <wx/app.h>
+#include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
@@ -29,12 +31,14 @@ void GuiReadMonitor::Follow(ReadWatch& watch) {
             connected = true;
             reading.Start();
         }
-        const ReadProgressTexts texts =
-            DescribeReadProgress(connected, percent, connected ? reading.Time() : 0, watch.ResumedFrom(),
-                                 watch.Note());
-        dialog->phaseText->SetLabel(texts.phase);
-        dialog->amountText->SetLabel(texts.amount);
-        dialog->ShowNote(texts.note);
+        ReadProgressState state;
+        state.connected = connected;
+        state.percent = percent;
+        state.readingMs = connected ? reading.Time() : 0;
+        state.resumedFrom = watch.ResumedFrom();
+        state.amount = watch.Amount();
+        state.readNote = watch.Note();
+        dialog->ShowTexts(DescribeReadProgress(state));
         if (dialog->cancelPressed) watch.RequestCancel();
         if (!watch.Running() && loop.IsRunning()) loop.Exit();
     });
@@ -47,3 +51,17 @@ void GuiReadMonitor::Follow(ReadWatch& watch) {
 }
 
 bool GuiReadMonitor::Confirm(const wxString& question) { return AskQuestion(nullptr, question); }
+
+SavingNotice::SavingNotice(wxWindow* parent, const wxString& dataPath)
+    : dialog(new KelvorROProgressDlg(parent)) {
+    dialog->gauge->SetValue(100);
+    dialog->cancelButton->Disable();
+    dialog->ShowTexts(DescribeSaving(dataPath));
+    dialog->Show();
+    // The save runs on this thread: the window is drawn before it starts.
+    // Only drawing is let through, no input and no timers.
+    wxTheApp->SafeYieldFor(dialog, wxEVT_CATEGORY_UI);
+    dialog->Update();
+}
+
+SavingNotice::~SavingNotice() { dialog->Destroy(); }

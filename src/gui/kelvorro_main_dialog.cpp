@@ -7,6 +7,7 @@
 #include "devices/device_kind.h"
 #include "devices/driver_library.h"
 #include "devices/earlier_outcome.h"
+#include "devices/earlier_read.h"
 #include "gui_read_monitor.h"
 #include "devices/report_request.h"
 #include "core/month_range.h"
@@ -49,6 +50,10 @@ void SetEnabled(wxRadioBox* radio, int item, bool enable, bool show) {
     radio->Enable(item, enable);
 }
 
+wxDateTime DayOf(const FMDateTime& date) {
+    return wxDateTime(date.day, static_cast<wxDateTime::Month>(date.month), date.year + 1900);
+}
+
 }  // namespace
 
 KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID_MAIN_DIALOG, TR("KELVOR RKT")) {
@@ -83,6 +88,12 @@ KelvorROMainDialog::KelvorROMainDialog(wxWindow* parent) : MainDialog(parent, ID
         }
     });
     placeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PlaceOnScreen(); });
+    for (wxWindow* picker :
+         {static_cast<wxWindow*>(dateFromPicker), static_cast<wxWindow*>(dateToPicker)})
+        picker->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
+            datesChosen = true;
+            event.Skip();
+        });
 }
 
 KelvorROMainDialog::~KelvorROMainDialog() = default;
@@ -332,9 +343,6 @@ namespace {
 wxString DataReadText(const wxString& unique) {
     return TR("Dane odczytane, numer unikatowy: ") + unique + L".";
 }
-
-// A driver library that cannot be loaded ends the program after the message.
-void ShowDriverFailure(const wxString& text) { ShowError(nullptr, text); }
 }  // namespace
 
 bool KelvorROMainDialog::DropReader(const wxString& question) {
@@ -343,6 +351,16 @@ bool KelvorROMainDialog::DropReader(const wxString& question) {
     dataState = 0;
     reader.reset();
     return true;
+}
+
+bool KelvorROMainDialog::ReadLibraryReady() {
+    DeviceDescriptor descriptor;
+    DriverLibrary library = DriverLibrary::Kelvor;
+    if (!FindSelectedDescriptor(descriptor) ||
+        !ReadLibraryOf(deviceCatalog.catalog, descriptor, library) || EnsureDriverLibrary(library))
+        return true;
+    ShowError(this, MissingDriverLibraryText(library));
+    return false;
 }
 
 bool KelvorROMainDialog::CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor) {
@@ -365,17 +383,21 @@ void KelvorROMainDialog::ReadFromDevice() {
         ShowError(this, TR("Błąd w adresie IP"));
         return;
     }
+    // Before the data held are given up for a read that cannot start.
+    if (!ReadLibraryReady()) return;
     if (!DropReader(TR("Poprzez ponowny odczyt zostaną usunięte poprzednie dane z pamięci! "
                        "Czy kontynuować?")))
         return;
     DeviceDescriptor descriptor;
-    SetDriverFailureHandler(&ShowDriverFailure);
     if (!CreateSelectedReader(0, descriptor)) return;
     BuildConnectionParams(descriptor);
 
     // An interrupted read is kept with the data files and offered next time.
     reader->SetResume(saveDirectory, BaseDevice::ResumeMode::Ask);
     reader->SetFullRead(fullReadCheck->GetValue());
+    // The report and its output went with the data: their sections look
+    // off during the read, not only the disabled window.
+    RefreshControls();
     Disable();
     GuiReadMonitor monitor(this);
     readInProgress = true;
@@ -402,9 +424,13 @@ void KelvorROMainDialog::ReadFromDevice() {
     const EarlierOutcome earlier = WeighEarlier(*reader, saveDirectory, wxDateTime::Now());
     if (earlier.kind == EarlierOutcome::Kind::Same) ShowInformation(this, earlier.message);
     if (earlier.kind == EarlierOutcome::Kind::Changed) ShowWarning(this, earlier.message);
-    int saved = reader->SaveDataAs(saveDirectory, earlier.saveName, earlier.replace ? 1 : 0);
+    const auto save = [&](int overwrite) {
+        const SavingNotice saving(this, EarlierPath(saveDirectory, earlier.saveName));
+        return reader->SaveDataAs(saveDirectory, earlier.saveName, overwrite);
+    };
+    int saved = save(earlier.replace ? 1 : 0);
     if (saved > 0 && AskQuestion(this, TR("Dane dla tego urządzenia są już zapisane, czy nadpisać?")))
-        saved = reader->SaveDataAs(saveDirectory, earlier.saveName, 1);
+        saved = save(1);
     // The interrupted read's file goes only once the data are on disk.
     if (saved == 0) reader->DropPartial();
     if (saved < 0)
@@ -419,6 +445,7 @@ void KelvorROMainDialog::ReadFromDevice() {
                                      "raportów nie jest możliwe."));
         numberFromText->ChangeValue(L"1");
         numberToText->ChangeValue(wxString::Format(L"%d", last));
+        FollowDataDays();
     } else {
         dataState = 0;
     }
@@ -486,6 +513,7 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
         const int last = reader->GetLastReportNumber();
         numberFromText->ChangeValue(L"1");
         numberToText->ChangeValue(wxString::Format(L"%d", last));
+        FollowDataDays();
         if (last == 0)
             ShowInformation(this, TR("Odczytana pamięć fiskalna jest w trybie niefiskalnym. Wykonanie "
                                      "raportów nie jest możliwe."));
@@ -596,7 +624,7 @@ wxString KelvorROMainDialog::SaveReport(const wxString& chosen, int filterIndex)
         saved = SaveReportFile(path, reportLines, documentLabel);
     }
     if (saved != SaveResult::Saved) {
-        ShowError(this, SaveErrorText(saved));
+        ShowError(this, SaveErrorText(saved, path));
         return wxString();
     }
     ShowInformation(this, wxString::Format(TR("Raport zapisano w pliku:\n%s"), path));
@@ -609,9 +637,15 @@ void KelvorROMainDialog::SelectPreviousMonth(const FMDateTime& today) {
     FMDateTime first, last;
     PreviousMonth(today, first, last);
     reportKindRadio->SetSelection(ReportRequestForm::kByDates);
-    dateFromPicker->SetDate(wxDateTime(first.day, static_cast<wxDateTime::Month>(first.month),
-                                        first.year + 1900));
-    dateToPicker->SetDate(
-        wxDateTime(last.day, static_cast<wxDateTime::Month>(last.month), last.year + 1900));
+    dateFromPicker->SetDate(DayOf(first));
+    dateToPicker->SetDate(DayOf(last));
+    datesChosen = true;
     RefreshControls();
+}
+
+void KelvorROMainDialog::FollowDataDays() {
+    FMDateTime first, last;
+    if (datesChosen || !reader || !DailyReportDays(*reader, first, last)) return;
+    dateFromPicker->SetDate(DayOf(first));
+    dateToPicker->SetDate(DayOf(last));
 }

@@ -98,6 +98,8 @@ protected:
     wxString reportFolder;
 
     int dataState = 0;
+    // The user set the report dates: new data no longer move them.
+    bool datesChosen = false;
     std::unique_ptr<BaseDevice> reader;
     bool readInProgress = false;
     bool centredOnShow = false;
@@ -127,10 +129,16 @@ private:
     // refusal shown and the report section off, as after a failed load.
     // False when there is no refusal.
     bool RefusedAsOtherKind(const wxString& refusal);
+    // The driver library a read of the selected device needs is loaded;
+    // false after the message that names it (the window stays usable).
+    bool ReadLibraryReady();
     // A new reader for the selected device (fromFile as for CreateDevice);
     // false after the device-choice error.
     bool CreateSelectedReader(int fromFile, DeviceDescriptor& descriptor);
     void LoadIcons();
+    // New data: the date fields span their daily reports, unless the user
+    // has set the dates.
+    void FollowDataDays();
     // Clears the report on offer after a refused or failed one.
     void DropReport();
     // The client area fixed whatever frame the window manager draws.

@@ -18,6 +18,10 @@ ProgressDlg::ProgressDlg(wxWindow* parent)
     sizer->Add(gauge, 0, wxEXPAND | wxALL, 5);
     amountText = new wxStaticText(this, wxID_ANY, wxString());
     sizer->Add(amountText, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+    // A data file's path may be longer than the window is wide.
+    heldText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                wxST_ELLIPSIZE_MIDDLE);
+    sizer->Add(heldText, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     noteText = new wxStaticText(this, wxID_ANY, wxString());
     sizer->Add(noteText, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     cancelButton = new wxButton(this, ID_CANCEL_BUTTON, TR("Anuluj"));
@@ -46,9 +50,12 @@ KelvorROProgressDlg::KelvorROProgressDlg(wxWindow* parent) : ProgressDlg(parent)
 
 void KelvorROProgressDlg::OnCancel(wxCommandEvent&) { cancelPressed = 1; }
 
-void KelvorROProgressDlg::ShowNote(const wxString& note) {
-    if (note == noteText->GetLabel()) return;
-    noteText->SetLabel(note);
+void KelvorROProgressDlg::ShowTexts(const ReadProgressTexts& texts) {
+    phaseText->SetLabel(texts.phase);
+    amountText->SetLabel(texts.amount);
+    heldText->SetLabel(texts.held);
+    if (texts.note == noteText->GetLabel()) return;
+    noteText->SetLabel(texts.note);
     SetClientSize(GetClientSize().GetWidth(),
                   std::max(GetClientSize().GetHeight(), GetSizer()->GetMinSize().GetHeight()));
     Layout();

@@ -1,6 +1,8 @@
 #pragma once
 // The progress window of a device read: what it is doing, a gauge, how far
 // it is and how long it may still take, a note, and "Anuluj".
+#include "read_progress_text.h"
+
 #include <wx/dialog.h>
 
 class wxButton;
@@ -16,6 +18,7 @@ public:
     wxStaticText* phaseText = nullptr;
     wxGauge* gauge = nullptr;
     wxStaticText* amountText = nullptr;
+    wxStaticText* heldText = nullptr;  // how much is read; the data file while it is saved
     wxStaticText* noteText = nullptr;  // "wznowiono odczyt: …", the read's own note
     wxButton* cancelButton = nullptr;
 
@@ -27,8 +30,8 @@ class KelvorROProgressDlg : public ProgressDlg {
 public:
     explicit KelvorROProgressDlg(wxWindow* parent);
     int cancelPressed = 0;
-    // Shows the note line; the dialog grows to fit it.
-    void ShowNote(const wxString& note);
+    // Shows the texts; the dialog grows to fit a longer note.
+    void ShowTexts(const ReadProgressTexts& texts);
 
 protected:
     void OnCancel(wxCommandEvent& event) override;

@@ -2,16 +2,16 @@
 
 #include "core/ui_text.h"
 
-wxString SaveErrorText(SaveResult result) {
+wxString SaveErrorText(SaveResult result, const wxString& path) {
     switch (result) {
         case SaveResult::Saved:
             return wxString();
         case SaveResult::NoAccess:
-            return TR("Nie można zapisać pliku - brak dostępu");
+            return TR("Nie można zapisać pliku - brak dostępu") + L": " + path;
         case SaveResult::CannotCreate:
             break;
     }
-    return TR("Nie można zapisać pliku - nie można utworzyć pliku");
+    return TR("Nie można zapisać pliku - nie można utworzyć pliku") + L": " + path;
 }
 
 SaveResult SaveResultOf(WriteResult result) {

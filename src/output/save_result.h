@@ -10,8 +10,9 @@ enum class SaveResult {
     CannotCreate,  // the file could not be made (folder, disk, font)
 };
 
-// Empty for Saved.
-wxString SaveErrorText(SaveResult result);
+// Empty for Saved; otherwise the message, naming the file, that the window
+// and the command line give for every kind of output (text, PDF, CSV, JSON).
+wxString SaveErrorText(SaveResult result, const wxString& path);
 
 // What a failed write means to the user: a file in the way, or none made.
 SaveResult SaveResultOf(WriteResult result);

@@ -187,7 +187,10 @@ TEST_F(CliTest, RefusalsAndUsage) {
          1, "Błąd wykonania raportu: Brak danych w podanym okresie."},
         {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format csv --out /nonexistent/d.csv " +
              Sample(),
-         1, "Nie można zapisać pliku"},
+         1, "Nie można zapisać pliku - nie można utworzyć pliku: /nonexistent/d.csv"},
+        // Every kind of output fails alike, naming the file.
+        {"report --device 'ZENTO EJ 1.01' --numbers 1-3 --out /nonexistent/r.pdf " + Sample(), 1,
+         "Nie można zapisać pliku - nie można utworzyć pliku: /nonexistent/r.pdf"},
         {"export --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample(), 2, "opcja --format wymaga wartości csv|json"},
         {"export --device 'ZENTO EJ 1.01' --numbers 1-3 --format xml " + Sample(), 2,
          "opcja --format wymaga wartości csv|json"},

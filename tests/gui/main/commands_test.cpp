@@ -360,6 +360,83 @@ TEST_F(CommandsTest, SaveByFilterAndExtension) {
     EXPECT_TRUE(kept.StartsWith(L"{\"unikatowy\""));
 }
 
+// A file that cannot be written gives one message for every kind of output,
+// naming the file: one in the way that may not be replaced, and one that
+// cannot be made (its folder is missing). (A PDF needs its font beside the
+// program, which a test program lacks: the output tests and the command
+// line's show it failing alike.)
+TEST_F(CommandsTest, SaveErrorsAlikeForEveryKindAndNamed) {
+    dialog->LoadFromFile(SaveSample());
+    dialog->MakeReport();
+    ASSERT_EQ(2, dialog->DataState());
+    const struct {
+        const char* name;
+        int filter;
+    } kinds[] = {{"r.txt", 0}, {"r.csv", 2}, {"r.json", 3}, {"m.csv", 4}, {"m.json", 5}};
+    for (const auto& k : kinds) {
+        const wxString readOnly = wxFileName(folder, wxString::FromUTF8(k.name)).GetFullPath();
+        wxFFile(readOnly, L"wb").Write(wxString(L"kept"));
+        ASSERT_TRUE(wxFileName(readOnly).SetPermissions(wxPOSIX_USER_READ));
+        const wxString missing =
+            wxFileName(folder + L"/brak", wxString::FromUTF8(k.name)).GetFullPath();
+        const struct {
+            wxString path;
+            const char* text;
+        } cases[] = {{readOnly, "Nie można zapisać pliku - brak dostępu: "},
+                     {missing, "Nie można zapisać pliku - nie można utworzyć pliku: "}};
+        for (const auto& c : cases) {
+            messages.shown.clear();
+            EXPECT_EQ(wxString(), dialog->SaveReport(c.path, k.filter)) << c.path;
+            ASSERT_EQ(1u, messages.shown.size()) << c.path;
+            EXPECT_EQ(wxString::FromUTF8("Błąd"), messages.shown[0].title);
+            EXPECT_EQ(wxString::FromUTF8(c.text) + c.path, messages.shown[0].text);
+        }
+        wxString kept;
+        ASSERT_TRUE(wxFFile(readOnly, L"rb").ReadAll(&kept));
+        EXPECT_EQ(L"kept", kept) << k.name;
+    }
+}
+
+// Data loaded while the user has not set dates: the date fields span their
+// daily reports, for the next file too; dates the user chose stay.
+TEST_F(CommandsTest, DateFieldsFollowTheDataUntilTheUserSetsThem) {
+    dialog->LoadFromFile(SaveSample());
+    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-03-04", dialog->dateToPicker->GetValue().FormatISODate());
+
+    const auto saveLonger = [this](int reports) {
+        const FmImageBuilder b = SmallZentoEjMemory(reports);
+        DeviceDescriptor descriptor;
+        descriptor.flags = b.flags();
+        DevZentoEV reader(descriptor, 1);
+        FMBlob blob;
+        blob.Allocate(b.bytes().size());
+        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
+        reader.SetImage(std::move(blob));
+        reader.SetHeaderText(L"SKLEP\n");
+        EXPECT_EQ(0, reader.SaveData(folder, 1));
+    };
+    saveLonger(40);
+    const wxString path = wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
+    messages.Answer(wxID_YES);  // replace the data held
+    dialog->LoadFromFile(path);
+    ASSERT_EQ(1, dialog->DataState());
+    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetValue().FormatISODate());
+
+    // The user picks a day: it stays through the next load.
+    dialog->dateFromPicker->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
+    wxDateEvent picked(dialog->dateFromPicker, dialog->dateFromPicker->GetValue(),
+                       wxEVT_DATE_CHANGED);
+    dialog->dateFromPicker->GetEventHandler()->ProcessEvent(picked);
+    saveLonger(3);
+    messages.Answer(wxID_YES);
+    dialog->LoadFromFile(path);
+    ASSERT_EQ(1, dialog->DataState());
+    EXPECT_EQ(L"2024-03-05", dialog->dateFromPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetValue().FormatISODate());
+}
+
 // "Poprzedni miesiąc" chooses "Według dat" over last calendar month; the
 // month's figures per rate then save from "Zapis raportu".
 TEST_F(CommandsTest, PreviousMonthAndItsFiguresByRate) {

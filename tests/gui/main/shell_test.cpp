@@ -139,12 +139,55 @@ TEST(DescribeReadProgress, PhaseShareTimeLeftAndNotes) {
          "wznowiono odczyt: 40 %\nPlik x.fm nie jest kompletnym odczytem"},
     };
     for (const auto& c : cases) {
-        const ReadProgressTexts t =
-            DescribeReadProgress(c.connected, c.percent, c.ms, c.resumed, wxString::FromUTF8(c.readNote));
+        ReadProgressState state;
+        state.connected = c.connected;
+        state.percent = c.percent;
+        state.readingMs = c.ms;
+        state.resumedFrom = c.resumed;
+        state.readNote = wxString::FromUTF8(c.readNote);
+        const ReadProgressTexts t = DescribeReadProgress(state);
         EXPECT_EQ(t.phase, wxString::FromUTF8(c.phase)) << c.percent;
         EXPECT_EQ(t.amount, wxString::FromUTF8(c.amount)) << c.percent;
         EXPECT_EQ(t.note, wxString::FromUTF8(c.note)) << c.percent;
+        EXPECT_EQ(t.held, wxString()) << c.percent;  // nothing said about the amount
     }
+}
+
+// Bytes of a printer's memory in whole KiB; a cash register's records with
+// the Polish plural; nothing before the device answers. The save's window
+// names the data file.
+TEST(DescribeReadProgress, AmountHeldAndSaving) {
+    using Unit = ReadAmount::Unit;
+    const struct {
+        bool connected;
+        ReadAmount amount;
+        const char* held;
+    } cases[] = {
+        {true, {Unit::Bytes, 53248, 524288}, "Odczytano 52 KiB z 512 KiB"},
+        {true, {Unit::Bytes, 1023, 1048576}, "Odczytano 0 KiB z 1024 KiB"},
+        {true, {Unit::Bytes, 1048576, 1048576}, "Odczytano 1024 KiB z 1024 KiB"},
+        {false, {Unit::Bytes, 4096, 524288}, ""},
+        {true, {Unit::Records, 0, 0}, "Odczytano 0 rekordów"},
+        {true, {Unit::Records, 1, 0}, "Odczytano 1 rekord"},
+        {true, {Unit::Records, 3, 0}, "Odczytano 3 rekordy"},
+        {true, {Unit::Records, 5, 0}, "Odczytano 5 rekordów"},
+        {true, {Unit::Records, 12, 0}, "Odczytano 12 rekordów"},
+        {true, {Unit::Records, 22, 0}, "Odczytano 22 rekordy"},
+        {true, {Unit::Records, 114, 0}, "Odczytano 114 rekordów"},
+        {true, {Unit::Records, 120, 0}, "Odczytano 120 rekordów"},
+        {true, {Unit::None, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        ReadProgressState state;
+        state.connected = c.connected;
+        state.percent = 10;
+        state.amount = c.amount;
+        EXPECT_EQ(DescribeReadProgress(state).held, wxString::FromUTF8(c.held)) << c.held;
+    }
+    const ReadProgressTexts saving = DescribeSaving(L"/dane/ZEJ 00004242.fm");
+    EXPECT_EQ(saving.phase, wxString::FromUTF8("Zapis…"));
+    EXPECT_EQ(saving.held, L"Plik danych: /dane/ZEJ 00004242.fm");
+    EXPECT_EQ(saving.amount, wxString());
 }
 
 TEST(SettingsFilePath, IsAbsoluteAndBesideTheProgram) {

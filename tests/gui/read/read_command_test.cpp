@@ -2,6 +2,7 @@
 // "ZENTO EJ 1.01" from kelvor-emulator over TCP, and the questions, messages
 // and states that follow it.
 #include "devices/driver_library.h"
+#include "gui_read_monitor.h"
 #include "support/emulator_harness.h"
 #include "kelvorro_main_dialog.h"
 #include "support/message_answers.h"
@@ -11,9 +12,12 @@
 #include "support/fm_image_builder.h"
 
 #include "support/gui_pump.h"
+#include "support/progress_watch.h"
 #include "support/scoped_env.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
@@ -22,7 +26,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/spinbutt.h>
-#include <wx/stattext.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -37,7 +41,11 @@ public:
     using MainDialog::fullReadCheck;
     using MainDialog::ipText;
     using MainDialog::numberToText;
+    using MainDialog::outputPanel;
+    using MainDialog::previewButton;
+    using MainDialog::printButton;
     using MainDialog::reportPanel;
+    using MainDialog::saveButton;
     using MainDialog::tcpPortSpin;
 };
 
@@ -90,14 +98,23 @@ protected:
     MessageAnswers messages;
 };
 
-// The progress dialog of the running read, if one is shown. (Its button's id
-// is no unique key: a control of the main dialog has the same number.)
-KelvorROProgressDlg* ProgressShown() {
-    KelvorROProgressDlg* found = nullptr;
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* p = dynamic_cast<KelvorROProgressDlg*>(w)) found = p;
-    return found;
+// The phase the progress window showed at each sync of a file on this
+// thread: the data file is synced while it is saved. (The worker syncs its
+// partial file too, on its own thread.)
+std::vector<wxString> g_phasesAtSync;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (wxThread::IsMain()) {
+        KelvorROProgressDlg* progress = ProgressShown();
+        g_phasesAtSync.push_back(progress ? progress->phaseText->GetLabel() : wxString());
+    }
+    return real(fd);
 }
+
+namespace {
 
 // "Anuluj" of the running read pressed, as the user does.
 void PressCancel() {
@@ -159,6 +176,76 @@ TEST_F(ReadCommandTest, ReadSaveAndReadAgain) {
     wxString content;
     wxFFile(saved, L"rb").ReadAll(&content);
     EXPECT_EQ(content, L"kept");
+}
+
+// The progress window tells how much of the memory is held while it is
+// read, and "Zapis…" with the file while the data file is written.
+TEST_F(ReadCommandTest, ProgressShowsTheBytesReadThenTheSave) {
+    auto emu = Serve("memory.bin", {"--delay", "1"});
+    g_phasesAtSync.clear();
+    const std::vector<wxString> held =
+        LabelsWhile(&KelvorROProgressDlg::heldText, [&] { dialog->ReadFromDevice(); });
+    ASSERT_EQ(dialog->DataState(), 1) << (Texts().empty() ? wxString() : Texts().back());
+    ASSERT_GE(held.size(), 2u);
+    long previous = -1;
+    for (const wxString& h : held) {
+        if (h.StartsWith(L"Plik danych: ")) continue;
+        long kib = -1;
+        ASSERT_TRUE(h.StartsWith(L"Odczytano ") && h.EndsWith(L" KiB z 1024 KiB")) << h;
+        ASSERT_TRUE(h.AfterFirst(L' ').BeforeFirst(L' ').ToLong(&kib)) << h;
+        EXPECT_GT(kib, previous) << h;
+        previous = kib;
+    }
+    ASSERT_FALSE(g_phasesAtSync.empty());
+    for (const wxString& phase : g_phasesAtSync) EXPECT_EQ(phase, wxString::FromUTF8("Zapis…"));
+    EXPECT_TRUE(!ProgressShown() || !ProgressShown()->IsShown());
+}
+
+// A read after a report: the report's section and its output buttons are
+// off while it runs, in their own state and as GTK draws them.
+TEST_F(ReadCommandTest, OutputButtonsLookOffDuringARead) {
+    {
+        auto emu = Serve("memory.bin");
+        dialog->ReadFromDevice();
+    }
+    dialog->MakeReport();
+    ASSERT_EQ(dialog->DataState(), 2);
+    ASSERT_TRUE(dialog->outputPanel->IsThisEnabled());
+    auto emu = Serve("memory.bin", {"--delay", "3"});
+    dialog->fullReadCheck->SetValue(true);  // not the few blocks from the saved file
+    messages.Answer(wxID_YES);              // drop the data held
+    int seen = 0;
+    wxTimer looker;
+    looker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!ProgressShown() || !ProgressShown()->IsShown()) return;
+        ++seen;
+        EXPECT_FALSE(dialog->outputPanel->IsThisEnabled());
+        EXPECT_FALSE(dialog->reportPanel->IsThisEnabled());
+        for (wxWindow* button : {dialog->previewButton, dialog->printButton, dialog->saveButton}) {
+            EXPECT_FALSE(button->IsEnabled());
+            EXPECT_FALSE(gtk_widget_is_sensitive(static_cast<GtkWidget*>(button->GetHandle())));
+        }
+        PressCancel();
+    });
+    looker.Start(50);
+    dialog->ReadFromDevice();
+    looker.Stop();
+    EXPECT_GT(seen, 0);
+}
+
+// The save's window by itself: the file named, "Anuluj" off, gone with the notice.
+TEST_F(ReadCommandTest, SavingNoticeNamesTheFile) {
+    {
+        const SavingNotice saving(dialog, L"/dane/ZEJ 00004242.fm");
+        KelvorROProgressDlg* progress = ProgressShown();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->IsShown());
+        EXPECT_EQ(progress->phaseText->GetLabel(), wxString::FromUTF8("Zapis…"));
+        EXPECT_EQ(progress->heldText->GetLabel(), L"Plik danych: /dane/ZEJ 00004242.fm");
+        EXPECT_FALSE(progress->cancelButton->IsEnabled());
+        EXPECT_EQ(progress->gauge->GetValue(), 100);
+    }
+    EXPECT_TRUE(!ProgressShown() || !ProgressShown()->IsShown());
 }
 
 // A failed read: one error with exactly one final period, no data state; the
@@ -310,18 +397,7 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     };
     // The labels the progress dialog's note line showed during one read.
     auto readShowingNotes = [&] {
-        std::vector<wxString> notes;
-        wxTimer watcher;
-        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            KelvorROProgressDlg* progress = ProgressShown();
-            if (!progress || progress->noteText->GetLabel().empty()) return;
-            const wxString note = progress->noteText->GetLabel();
-            if (notes.empty() || notes.back() != note) notes.push_back(note);
-        });
-        watcher.Start(10);
-        dialog->ReadFromDevice();
-        watcher.Stop();
-        return notes;
+        return LabelsWhile(&KelvorROProgressDlg::noteText, [&] { dialog->ReadFromDevice(); });
     };
     const wxString today = wxDateTime::Now().Format(L"%d.%m.%Y");
     const wxString saved =

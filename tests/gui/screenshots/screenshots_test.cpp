@@ -173,6 +173,12 @@ TEST_F(ScreenshotTest, MainWindow) { SaveShot(dialog, L"okno-glowne.png"); }
 
 TEST_F(ScreenshotTest, ReadProgress) {
     auto* progress = new KelvorROProgressDlg(dialog);
+    ReadProgressState state;
+    state.connected = true;
+    state.percent = 40;
+    state.readingMs = 20000;
+    state.amount = {ReadAmount::Unit::Bytes, 40 * 1048576ull / 100, 1048576};
+    progress->ShowTexts(DescribeReadProgress(state));
     progress->gauge->SetValue(40);
     progress->Show();
     SaveShot(progress, L"postep-odczytu.png");
@@ -246,9 +252,8 @@ TEST(DemoShots, PresetReadAndReport) {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* progress = dynamic_cast<KelvorROProgressDlg*>(w)) {
                 progressShown = true;
-                // The gauge moves on while it is read: no still picture to wait
-                // for, so one value is shown and grabbed at once.
-                progress->gauge->SetValue(35);
+                // The read moves on: no still picture to wait for, so the
+                // window is grabbed at once, its gauge and texts from one tick.
                 Pump(3, 10);
                 SaveImage(progress, Grab(progress), L"demo-postep.png");
             }

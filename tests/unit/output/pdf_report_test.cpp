@@ -8,6 +8,8 @@
 #include "pdf_probe.h"
 #include "support/temp_dir.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const wxString kFontDir = PL(KELVORRO_FONT_DIR);
@@ -164,6 +166,19 @@ TEST_F(PdfReport, FontIsEmbeddedDejaVuSansMonoWithUnicodeText) {
     const std::string fonts = RunCommand("pdffonts '" + pdf + "'");
     EXPECT_TRUE(std::regex_search(fonts, std::regex("\\+DejaVuSansMono +\\S.* yes +yes +yes")))
         << fonts;
+}
+
+// The same outcomes as a text file: one in the way that may not be
+// replaced (kept as it was), and one whose folder is missing.
+TEST_F(PdfReport, ReadOnlyFileAndMissingFolderAsForText) {
+    WriteBytes(dir.Path("ro.pdf"), "keep");
+    chmod(dir.Path("ro.pdf").c_str(), 0444);
+    EXPECT_EQ(SaveReportPdf(dir.WxPath("ro.pdf"), NumberedLines(3), wxString(), kFontDir),
+              SaveResult::NoAccess);
+    EXPECT_EQ(ReadBytes(dir.Path("ro.pdf")), "keep");
+    EXPECT_EQ(SaveReportPdf(dir.WxPath("no/r.pdf"), NumberedLines(3), wxString(), kFontDir),
+              SaveResult::CannotCreate);
+    EXPECT_EQ(dir.Listing(), "ro.pdf;");
 }
 
 TEST_F(PdfReport, MissingFontDescriptionMakesNoFile) {

@@ -90,11 +90,13 @@ TEST(TextReport, InterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(dir.Listing(), "r.txt;");
 }
 
-TEST(SaveMessages, TextsOfTheUser) {
-    EXPECT_EQ(SaveErrorText(SaveResult::Saved), wxString());
-    EXPECT_EQ(SaveErrorText(SaveResult::NoAccess), PL("Nie można zapisać pliku - brak dostępu"));
-    EXPECT_EQ(SaveErrorText(SaveResult::CannotCreate),
-              PL("Nie można zapisać pliku - nie można utworzyć pliku"));
+TEST(SaveMessages, TextsOfTheUserNameThePath) {
+    const wxString path = PL("/ro/raport.pdf");
+    EXPECT_EQ(SaveErrorText(SaveResult::Saved, path), wxString());
+    EXPECT_EQ(SaveErrorText(SaveResult::NoAccess, path),
+              PL("Nie można zapisać pliku - brak dostępu: /ro/raport.pdf"));
+    EXPECT_EQ(SaveErrorText(SaveResult::CannotCreate, path),
+              PL("Nie można zapisać pliku - nie można utworzyć pliku: /ro/raport.pdf"));
 }
 
 TEST(ReportFile, PdfOnlyForThePdfExtensionInAnyCase) {
