@@ -31,6 +31,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/dateevt.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>

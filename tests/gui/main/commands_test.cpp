@@ -11,6 +11,7 @@
 #include "support/gui_pump.h"
 
 #include <gtest/gtest.h>
+#include <wx/dateevt.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -401,40 +402,31 @@ TEST_F(CommandsTest, SaveErrorsAlikeForEveryKindAndNamed) {
 // daily reports, for the next file too; dates the user chose stay.
 TEST_F(CommandsTest, DateFieldsFollowTheDataUntilTheUserSetsThem) {
     dialog->LoadFromFile(SaveSample());
-    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetValue().FormatISODate());
-    EXPECT_EQ(L"2024-03-04", dialog->dateToPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetDate().FormatISODate());
+    EXPECT_EQ(L"2024-03-04", dialog->dateToPicker->GetDate().FormatISODate());
 
     const auto saveLonger = [this](int reports) {
-        const FmImageBuilder b = SmallZentoEjMemory(reports);
-        DeviceDescriptor descriptor;
-        descriptor.flags = b.flags();
-        DevZentoEV reader(descriptor, 1);
-        FMBlob blob;
-        blob.Allocate(b.bytes().size());
-        std::copy(b.bytes().begin(), b.bytes().end(), blob.data());
-        reader.SetImage(std::move(blob));
-        reader.SetHeaderText(L"SKLEP\n");
-        EXPECT_EQ(0, reader.SaveData(folder, 1));
+        SaveZentoEjDataFile(SmallZentoEjMemory(reports).bytes(), folder, L"SKLEP\n", wxString());
     };
     saveLonger(40);
     const wxString path = wxFileName(folder, L"ZEJ 00004242.fm").GetFullPath();
     messages.Answer(wxID_YES);  // replace the data held
     dialog->LoadFromFile(path);
     ASSERT_EQ(1, dialog->DataState());
-    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetValue().FormatISODate());
-    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetDate().FormatISODate());
+    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetDate().FormatISODate());
 
     // The user picks a day: it stays through the next load.
-    dialog->dateFromPicker->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
-    wxDateEvent picked(dialog->dateFromPicker, dialog->dateFromPicker->GetValue(),
+    dialog->dateFromPicker->SetDate(wxDateTime(5, wxDateTime::Mar, 2024));
+    wxDateEvent picked(dialog->dateFromPicker, dialog->dateFromPicker->GetDate(),
                        wxEVT_DATE_CHANGED);
     dialog->dateFromPicker->GetEventHandler()->ProcessEvent(picked);
     saveLonger(3);
     messages.Answer(wxID_YES);
     dialog->LoadFromFile(path);
     ASSERT_EQ(1, dialog->DataState());
-    EXPECT_EQ(L"2024-03-05", dialog->dateFromPicker->GetValue().FormatISODate());
-    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetValue().FormatISODate());
+    EXPECT_EQ(L"2024-03-05", dialog->dateFromPicker->GetDate().FormatISODate());
+    EXPECT_EQ(L"2024-04-10", dialog->dateToPicker->GetDate().FormatISODate());
 }
 
 // "Poprzedni miesiąc" chooses "Według dat" over last calendar month; the

@@ -171,12 +171,12 @@ TEST_F(PdfReport, FontIsEmbeddedDejaVuSansMonoWithUnicodeText) {
 // The same outcomes as a text file: one in the way that may not be
 // replaced (kept as it was), and one whose folder is missing.
 TEST_F(PdfReport, ReadOnlyFileAndMissingFolderAsForText) {
-    WriteBytes(dir.Path("ro.pdf"), "keep");
-    chmod(dir.Path("ro.pdf").c_str(), 0444);
-    EXPECT_EQ(SaveReportPdf(dir.WxPath("ro.pdf"), NumberedLines(3), wxString(), kFontDir),
+    WriteText(dir.File("ro.pdf"), "keep");
+    chmod(dir.File("ro.pdf").c_str(), 0444);
+    EXPECT_EQ(SaveReportPdf(dir.WxFile("ro.pdf"), NumberedLines(3), wxString(), kFontDir),
               SaveResult::NoAccess);
-    EXPECT_EQ(ReadBytes(dir.Path("ro.pdf")), "keep");
-    EXPECT_EQ(SaveReportPdf(dir.WxPath("no/r.pdf"), NumberedLines(3), wxString(), kFontDir),
+    EXPECT_EQ(ReadText(dir.File("ro.pdf")), "keep");
+    EXPECT_EQ(SaveReportPdf(dir.WxFile("no/r.pdf"), NumberedLines(3), wxString(), kFontDir),
               SaveResult::CannotCreate);
     EXPECT_EQ(dir.Listing(), "ro.pdf;");
 }
