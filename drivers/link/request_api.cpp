@@ -7,9 +7,11 @@
 #include <set>
 #include <string>
 
+#include "block_pieces.h"
 #include "code_page.h"
 #include "error_text.h"
 #include "link_timing.h"
+#include "peek_pieces.h"
 #include "serial_path.h"
 #include "serial_settings.h"
 #include "session.h"
@@ -24,6 +26,10 @@ struct KlvHandle {
     int lastError = KLV_OK;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<klv::Session> session;
+    // The line's damage as last looked at, and the pieces a peek is asked in.
+    std::mutex planMutex;
+    klv::LineCounts seen;
+    klv::PiecePlan plan;
 };
 
 struct KlvRequest {
@@ -85,6 +91,18 @@ int CopyText(const std::string& text, char* buffer, int size) {
 Request* Answered(KlvRequest* r) {
     if (!r || r->session->Status(&r->request) != KLV_OK) return nullptr;
     return &r->request;
+}
+
+// A memory peek on a line that damages frames goes in pieces.
+void PlanPieces(KlvRequest& r) {
+    const int length = PeekLength(r.request);
+    if (length == 0 || !IsLive(r.owner) || r.owner->session != r.session) return;
+    KlvHandle& h = *r.owner;
+    std::lock_guard<std::mutex> lock(h.planMutex);
+    const LineCounts now = r.session->Heard();
+    h.plan.Observe(now.frames - h.seen.frames, now.damaged - h.seen.damaged, now.bytes - h.seen.bytes);
+    h.seen = now;
+    SplitPeek(r.request, h.plan.Pieces(length));
 }
 
 KLV_REQUEST NewRequest(KLV_DEVICE device, Frame frame) {
@@ -174,6 +192,11 @@ KLV_DEVICE OpenDevice(KLV_HANDLE handle) {
     c.reconnectMs = h->reconnectMs >= 0 ? h->reconnectMs : timing.reconnectMs;
     c.cancel = h->cancel;
     int error = KLV_OK;
+    {
+        std::lock_guard<std::mutex> lock(h->planMutex);
+        h->seen = LineCounts();
+        h->plan = PiecePlan();
+    }
     h->session = Session::Open(std::move(c), error);
     if (!h->session) {
         h->lastError = error;
@@ -238,6 +261,7 @@ int PushValue(KLV_REQUEST request, Value value) {
 int PostRequest(KLV_REQUEST request, int /*flags*/) {
     KlvRequest* r = AsRequest(request);
     if (!r) return KLV_E_ARGUMENT;
+    PlanPieces(*r);
     const int status = r->session->Post(&r->request);
     Trace("post", r->request);
     if (IsLive(r->owner)) r->owner->lastError = status;

@@ -201,7 +201,7 @@ void Session::SendLocked(Request* r) {
 }
 
 void Session::RepeatLocked(Request* r) {
-    if (down || r->repeats >= kMaxRepeats) return;
+    if (down || r->state != Request::State::InFlight || r->repeats >= kMaxRepeats) return;
     ++r->repeats;
     SendLocked(r);
 }
@@ -210,8 +210,44 @@ void Session::FinishLocked(Request* r, int status) {
     inFlight.erase(r->frame.seq);
     r->status = status;
     r->state = Request::State::Finished;
+    if (r->whole) {
+        PieceDoneLocked(r);
+        return;
+    }
+    split.erase(r);
     finished.push_back(r);
     changed.notify_all();
+}
+
+void Session::PieceDoneLocked(Request* piece) {
+    Request* r = piece->whole;
+    if (piece->status != KLV_OK) {
+        DropPiecesLocked(r);
+        r->answer = piece->answer;
+        FinishLocked(r, piece->status);
+        return;
+    }
+    for (const auto& p : r->pieces)
+        if (p->state != Request::State::Finished) return;
+    std::vector<Value> joined;
+    const bool whole = r->join && r->join(r->pieces, joined);
+    r->pieces.clear();
+    split.erase(r);
+    if (whole) {
+        r->answer = std::move(joined);
+        FinishLocked(r, KLV_OK);
+    } else {
+        PostLocked(r);
+    }
+}
+
+void Session::DropPiecesLocked(Request* r) {
+    // Their late answers find no request and are ignored.
+    for (const auto& p : r->pieces) {
+        if (p->state == Request::State::InFlight) inFlight.erase(p->frame.seq);
+        p->state = Request::State::Finished;
+    }
+    split.erase(r);
 }
 
 void Session::FailAllLocked(int status) {
@@ -221,22 +257,37 @@ void Session::FailAllLocked(int status) {
 void Session::ExpireLocked() {
     if (down) return;
     const auto now = Clock::now();
-    for (auto it = inFlight.begin(); it != inFlight.end();) {
-        Request* r = (it++)->second;
-        if (now - r->posted >= timeout) FinishLocked(r, KLV_E_TIMEOUT);
-    }
+    // A piece's end may end its siblings too: look at what is left each time.
+    std::vector<Request*> old;
+    for (const auto& entry : inFlight)
+        if (now - entry.second->posted >= timeout) old.push_back(entry.second);
+    for (Request* r : old)
+        if (r->state == Request::State::InFlight) FinishLocked(r, KLV_E_TIMEOUT);
 }
 
 int Session::Post(Request* r) {
     std::lock_guard<std::mutex> lock(mutex);
     if (r->state != Request::State::Created) return KLV_E_STATE;
+    return PostLocked(r);
+}
+
+int Session::PostLocked(Request* r) {
+    r->posted = Clock::now();
+    r->answer.clear();
+    r->next = 0;
+    if (!r->pieces.empty()) {
+        r->state = Request::State::InFlight;
+        split.insert(r);
+        for (const auto& piece : r->pieces) {
+            piece->whole = r;
+            if (PostLocked(piece.get()) != KLV_OK) break;  // that piece failed the whole
+        }
+        return r->state == Request::State::InFlight ? KLV_OK : r->status;
+    }
     r->frame.type = FrameType::Request;
     r->frame.session = tag;
     r->frame.seq = nextSeq++;
     if (nextSeq == 0) nextSeq = 1;
-    r->posted = Clock::now();
-    r->answer.clear();
-    r->next = 0;
     r->repeats = 0;
     r->bytes.clear();
     if (!EncodeFrame(r->frame, r->bytes)) {
@@ -291,7 +342,12 @@ int Session::AgeMs(Request* r) {
 int Session::Count(int kind) {
     std::lock_guard<std::mutex> lock(mutex);
     ExpireLocked();
-    if (kind == KLV_COUNT_IN_FLIGHT) return static_cast<int>(inFlight.size());
+    if (kind == KLV_COUNT_IN_FLIGHT) {
+        // A request asked in pieces counts once.
+        int count = static_cast<int>(split.size());
+        for (const auto& entry : inFlight) count += entry.second->whole ? 0 : 1;
+        return count;
+    }
     if (kind == KLV_COUNT_FINISHED) return static_cast<int>(finished.size());
     return -1;
 }
@@ -313,7 +369,9 @@ LineCounts Session::Heard() {
 
 void Session::Forget(Request* r) {
     std::lock_guard<std::mutex> lock(mutex);
-    if (r->state == Request::State::InFlight) inFlight.erase(r->frame.seq);
+    const auto it = inFlight.find(r->frame.seq);
+    if (it != inFlight.end() && it->second == r) inFlight.erase(it);
+    DropPiecesLocked(r);
     finished.erase(std::remove(finished.begin(), finished.end(), r), finished.end());
 }
 

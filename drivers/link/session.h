@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "frame.h"
@@ -38,6 +39,14 @@ struct Request {
     uint64_t sentOrder = 0;  // when it last went out, among all sends
     int overtaken = 0;       // answers to later sends since then
     int repeats = 0;         // times asked again
+
+    // A read asked in pieces: set before Post, each piece is sent in place of
+    // this request. Once every piece answered 0, `join` makes this request's
+    // answer from theirs; when it says no, this request is sent whole. A
+    // piece that fails fails this request with its status.
+    std::vector<std::unique_ptr<Request>> pieces;
+    std::function<bool(const std::vector<std::unique_ptr<Request>>& pieces, std::vector<Value>& answer)> join;
+    Request* whole = nullptr;  // of a piece: the request it is part of
 };
 
 // What a session heard on its lines so far: how noisy they are.
@@ -108,7 +117,13 @@ private:
     void OnFrame(uint64_t generation, const Frame& frame, bool parsed, bool seqKnown);
     void OnDamaged(uint64_t generation, uint32_t seqHint);
     void OnClosed(uint64_t generation);
+    // Numbers, encodes and sends `r` (or its pieces); 0 or the error that
+    // finished it.
+    int PostLocked(Request* r);
     void SendLocked(Request* r);
+    // A piece finished: fails its whole, or joins the whole once all are in.
+    void PieceDoneLocked(Request* piece);
+    void DropPiecesLocked(Request* r);
     void RepeatLocked(Request* r);
     void FinishLocked(Request* r, int status);
     void FailAllLocked(int status);
@@ -123,6 +138,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::map<uint32_t, Request*> inFlight;
+    std::set<Request*> split;  // requests in flight as their pieces
     std::deque<Request*> finished;
     // Random per session: a device's answers to an earlier session (still on
     // a serial line, or repeated from its cache) never pass for ours.

@@ -1,5 +1,6 @@
 // libkelvcs against kelvor-emulator over TCP loopback: named requests, named
-// values, pipelining, device errors, time-outs, a closed link and a noisy line.
+// values, pipelining, device errors, time-outs, a closed link, a noisy line
+// and peeks in pieces on a line that damages answers.
 #include <gtest/gtest.h>
 
 #include <wx/utils.h>
@@ -272,4 +273,26 @@ TEST_F(KelvcsTest, XonXoffSerialLineWithDamagedFrames) {
     wxUnsetEnv(wxS("KELVORRO_COM5"));
     EXPECT_EQ(api->KLV_GetError(h), KLV_E_CONNECT);
     api->KLV_DestroyDeviceHandle(h);
+}
+
+// On a line that damages every second answer a peek goes in pieces: a piece
+// of the wrong length has the block asked again whole, so every block holds
+// exactly the device's bytes, and a status met by a piece mid-block (an
+// address only a piece asks) reaches the reader as the block's.
+TEST_F(KelvcsTest, DamagingLinePeeksInPieces) {
+    Start({"--corrupt-every", "2", "--wrong-length", "!peekmem@0x101080", "--fail", "!peekmem@0x104080:1:0x430010"});
+    std::vector<uint32_t> addresses;
+    for (uint32_t a = kStart; a < kStart + 64 * 256; a += 256) addresses.push_back(a);
+    const auto got = ReadBlocks(addresses, 5000);
+    ASSERT_EQ(got.size(), addresses.size());
+    for (uint32_t a : addresses) EXPECT_EQ(got.at(a), Expected(a)) << a;
+
+    for (int expected : {0x430010, KLV_OK}) {
+        KLV_REQUEST r = PostPeek(kStart + 0x4000);
+        EXPECT_EQ(api->KLV_WaitForRequestCompleted(r, 5000), expected);
+        if (expected == KLV_OK) {
+            EXPECT_EQ(Value(r, "dt"), Expected(kStart + 0x4000));
+        }
+        api->KLV_DestroyRequest(r);
+    }
 }
