@@ -405,7 +405,10 @@ TEST_F(CommandsTest, DateFieldsFollowTheDataUntilTheUserSetsThem) {
     EXPECT_EQ(L"2024-03-02", dialog->dateFromPicker->GetDate().FormatISODate());
     EXPECT_EQ(L"2024-03-04", dialog->dateToPicker->GetDate().FormatISODate());
 
+    // The device read again: its new data file replaces the one loaded.
     const auto saveLonger = [this](int reports) {
+        for (const wchar_t* ext : {L".fm", L".hdr", L".sha256"})
+            wxRemoveFile(wxFileName(folder, wxString(L"ZEJ 00004242") + ext).GetFullPath());
         SaveZentoEjDataFile(SmallZentoEjMemory(reports).bytes(), folder, L"SKLEP\n", wxString());
     };
     saveLonger(40);
