@@ -1,21 +1,21 @@
 #include "report_lines.h"
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
 wxString Spaces(int n) { return n > 0 ? wxString(L' ', static_cast<size_t>(n)) : wxString(); }
 
-bool IsSeparator(const wxString& line, const wxString& separator) {
-    return line.length() == separator.length() &&
-           std::wmemcmp(line.wx_str(), separator.wx_str(), separator.length()) == 0;
-}
-
 bool HoldsSeparator(const wxString& line, const wxString& separator) {
     if (line.length() < separator.length()) return false;
-    if (line.length() == separator.length()) return IsSeparator(line, separator);
+    if (line.length() == separator.length()) return IsSeparatorLine(line);
     return line.Contains(separator);
 }
 }  // namespace
+
+bool SameAsSeparator(const wxString& line) {
+    return std::wmemcmp(line.wx_str(), SeparatorLine().wx_str(), ReportLineWidth) == 0;
+}
 
 namespace {
 // A line composed on the stack, so that it is copied once, into its place.
@@ -35,9 +35,10 @@ bool Compose(LineBuffer& out, const wxString& label, const wchar_t* value, size_
     const size_t gap = Gap(label, valueLength, width);
     out.length = label.length() + gap + valueLength;
     if (out.length > sizeof out.text / sizeof out.text[0]) return false;
-    std::wmemcpy(out.text, label.wx_str(), label.length());
+    // memcpy straight: wmemcpy is a call more per copy.
+    std::memcpy(out.text, label.wx_str(), label.length() * sizeof(wchar_t));
     std::wmemset(out.text + label.length(), L' ', gap);
-    std::wmemcpy(out.text + label.length() + gap, value, valueLength);
+    std::memcpy(out.text + label.length() + gap, value, valueLength * sizeof(wchar_t));
     return true;
 }
 
@@ -52,6 +53,15 @@ wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, i
     line.append(gap, L' ');
     line.append(value, valueLength);
     return line;
+}
+
+// wxArrayString copies every line it is given (wxString cannot be moved in):
+// a line set in a string that keeps its buffer from line to line costs that
+// one copy and no other allocation.
+void AddChars(wxArrayString& lines, const wchar_t* text, size_t length) {
+    thread_local wxString line;
+    line.assign(text, length);
+    lines.Add(line);
 }
 }  // namespace
 
@@ -70,6 +80,20 @@ wxString CentreTo(const wxString& text, int width) {
 }
 
 wxString CentreLine(const wxString& text) { return CentreTo(text, ReportLineWidth); }
+
+void AddCentred(wxArrayString& lines, const wxString& text, int width) {
+    const size_t len = text.length();
+    LineBuffer buffer;
+    if (static_cast<int>(len) >= width ||
+        static_cast<size_t>(width) > sizeof buffer.text / sizeof buffer.text[0]) {
+        lines.Add(CentreTo(text, width));
+        return;
+    }
+    const size_t pad = (static_cast<size_t>(width) - len) / 2;
+    std::wmemset(buffer.text, L' ', pad);
+    std::memcpy(buffer.text + pad, text.wx_str(), len * sizeof(wchar_t));
+    AddChars(lines, buffer.text, pad + len);
+}
 
 wxString MarkSymbolAtText(const wxString& line) {
     const size_t text = line.find_first_not_of(L' ');
@@ -101,42 +125,33 @@ void AppendLines(wxArrayString& dst, const wxArrayString& src) {
     for (const wxString& line : src) dst.Add(line);
 }
 
-void AddTaken(wxArrayString& lines, wxString& line) {
-    // wxArrayString can only copy into a slot; swapping into an empty one
-    // hands the buffer over instead.
-    lines.Add(wxString());
-    lines.Last().swap(line);
-}
-
 namespace {
-template <typename Value>
-void AddLines(wxArrayString& lines, const wxString& label, const Value& value, int maxWidth) {
-    wxString line = LabelValue(label, value, ReportLineWidth);
+void AddLines(wxArrayString& lines, const wxString& label, const wchar_t* value,
+              size_t valueLength, int maxWidth) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, value, valueLength, ReportLineWidth) &&
+        static_cast<int>(buffer.length) <= maxWidth) {
+        AddChars(lines, buffer.text, buffer.length);
+        return;
+    }
+    const wxString line = Join(label, value, valueLength, ReportLineWidth);
     if (static_cast<int>(line.length()) <= maxWidth) {
-        AddTaken(lines, line);
+        lines.Add(line);
         return;
     }
     lines.Add(LabelValue(label, wxString(), ReportLineWidth));
-    lines.Add(LabelValue(wxString(), value, ReportLineWidth));
+    lines.Add(Join(wxString(), value, valueLength, ReportLineWidth));
 }
 }  // namespace
 
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
                         int maxWidth) {
-    AddLines(lines, label, value, maxWidth);
+    AddLines(lines, label, value.wx_str(), value.length(), maxWidth);
 }
 
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth) {
-    LineBuffer buffer;
-    if (Compose(buffer, label, value.text, value.length, ReportLineWidth) &&
-        static_cast<int>(buffer.length) <= maxWidth) {
-        // Built in the array's own slot: no line to copy or hand over.
-        lines.Add(wxString());
-        lines.Last().assign(buffer.text, buffer.length);
-        return;
-    }
-    AddLines(lines, label, value, maxWidth);
+    AddLines(lines, label, value.text, value.length, maxWidth);
 }
 
 void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
@@ -146,9 +161,8 @@ void AddSeparator(wxArrayString& lines, bool skipIfPresent) {
 }
 
 int CountItemsFrom(const wxArrayString& lines, size_t first, bool countSeparators) {
-    const wxString& separator = SeparatorLine();
     int count = 0;
     for (size_t i = first > 1 ? first : 1; i < lines.size(); ++i)
-        if (countSeparators || !IsSeparator(lines[i], separator)) ++count;
+        if (countSeparators || !IsSeparatorLine(lines[i])) ++count;
     return count;
 }

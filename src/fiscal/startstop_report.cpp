@@ -202,17 +202,18 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
         const TaxAccumulator& acc = Accumulator();
         // Values stay on the stack: a conditional of a text and an amount
         // would make each amount a string of its own.
-        const auto totalLine = [&section](const wxString& label, bool never, const uint8_t* sum) {
+        const auto totalLine = [&](size_t key, const wxString& label, bool never, const uint8_t* sum) {
             if (never)
                 section.AddLabelValue(label, PL("NIEAKTYWNA"), W);
             else
-                section.AddLabelValue(label, Amount(sum), W);
+                section.AddRepeatedAmount(totalsLines_, key, label, sum, W);
         };
         for (int k = 0; k < kVatSlotCount; ++k) {
             const bool never = index_.NeverSetAt(k, e.entry);
-            totalLine(SlotLabel(PL("KWOTA PTU "), k, PL(" ")), never, acc.receiptTax[k].sum);
+            const size_t key = 2 * static_cast<size_t>(k);
+            totalLine(key, SlotLabel(PL("KWOTA PTU "), k, PL(" ")), never, acc.receiptTax[k].sum);
             if (invoices)
-                totalLine(SlotLabel(PL("KWOTA PTU "), k, PL("FV ")), never, acc.invoiceTax[k].sum);
+                totalLine(key + 1, SlotLabel(PL("KWOTA PTU "), k, PL("FV ")), never, acc.invoiceTax[k].sum);
         }
         uint8_t sinceCurrency[12];
         std::memcpy(sinceCurrency, acc.grandTotalNow.sum, 12);
