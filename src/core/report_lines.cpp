@@ -24,29 +24,29 @@ struct LineBuffer {
     size_t length = 0;
 };
 
-size_t Gap(const wxString& label, size_t valueLength, int width) {
-    const int used = static_cast<int>(label.length() + valueLength);
+size_t Gap(size_t labelLength, size_t valueLength, int width) {
+    const int used = static_cast<int>(labelLength + valueLength);
     return used < width ? static_cast<size_t>(width - used) : 1;
 }
 
 // False when the line is longer than the buffer.
-bool Compose(LineBuffer& out, const wxString& label, const wchar_t* value, size_t valueLength,
-             int width) {
-    const size_t gap = Gap(label, valueLength, width);
-    out.length = label.length() + gap + valueLength;
+bool Compose(LineBuffer& out, const wchar_t* label, size_t labelLength, const wchar_t* value,
+             size_t valueLength, int width) {
+    const size_t gap = Gap(labelLength, valueLength, width);
+    out.length = labelLength + gap + valueLength;
     if (out.length > sizeof out.text / sizeof out.text[0]) return false;
     // memcpy straight: wmemcpy is a call more per copy.
-    std::memcpy(out.text, label.wx_str(), label.length() * sizeof(wchar_t));
-    std::wmemset(out.text + label.length(), L' ', gap);
-    std::memcpy(out.text + label.length() + gap, value, valueLength * sizeof(wchar_t));
+    std::memcpy(out.text, label, labelLength * sizeof(wchar_t));
+    std::wmemset(out.text + labelLength, L' ', gap);
+    std::memcpy(out.text + labelLength + gap, value, valueLength * sizeof(wchar_t));
     return true;
 }
 
 wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, int width) {
     LineBuffer buffer;
-    if (Compose(buffer, label, value, valueLength, width))
+    if (Compose(buffer, label.wx_str(), label.length(), value, valueLength, width))
         return wxString(buffer.text, buffer.length);
-    const size_t gap = Gap(label, valueLength, width);
+    const size_t gap = Gap(label.length(), valueLength, width);
     wxString line;
     line.reserve(label.length() + gap + valueLength);
     line += label;
@@ -84,8 +84,11 @@ wxString CentreLine(const wxString& text) { return CentreTo(text, ReportLineWidt
 void AddCentred(wxArrayString& lines, const wxString& text, int width) {
     const size_t len = text.length();
     LineBuffer buffer;
-    if (static_cast<int>(len) >= width ||
-        static_cast<size_t>(width) > sizeof buffer.text / sizeof buffer.text[0]) {
+    if (static_cast<int>(len) >= width) {
+        lines.Add(text);
+        return;
+    }
+    if (static_cast<size_t>(width) > sizeof buffer.text / sizeof buffer.text[0]) {
         lines.Add(CentreTo(text, width));
         return;
     }
@@ -126,14 +129,11 @@ void AppendLines(wxArrayString& dst, const wxArrayString& src) {
 }
 
 namespace {
-void AddLines(wxArrayString& lines, const wxString& label, const wchar_t* value,
-              size_t valueLength, int maxWidth) {
-    LineBuffer buffer;
-    if (Compose(buffer, label, value, valueLength, ReportLineWidth) &&
-        static_cast<int>(buffer.length) <= maxWidth) {
-        AddChars(lines, buffer.text, buffer.length);
-        return;
-    }
+// A line too long for the buffer or for maxWidth; kept out of AddLines so
+// that the common case carries no strings of its own.
+__attribute__((noinline)) void AddLongLines(wxArrayString& lines, const wxString& label,
+                                            const wchar_t* value, size_t valueLength,
+                                            int maxWidth) {
     const wxString line = Join(label, value, valueLength, ReportLineWidth);
     if (static_cast<int>(line.length()) <= maxWidth) {
         lines.Add(line);
@@ -142,16 +142,40 @@ void AddLines(wxArrayString& lines, const wxString& label, const wchar_t* value,
     lines.Add(LabelValue(label, wxString(), ReportLineWidth));
     lines.Add(Join(wxString(), value, valueLength, ReportLineWidth));
 }
+
+void AddLines(wxArrayString& lines, const wchar_t* label, size_t labelLength,
+              const wchar_t* value, size_t valueLength, int maxWidth) {
+    LineBuffer buffer;
+    if (Compose(buffer, label, labelLength, value, valueLength, ReportLineWidth) &&
+        static_cast<int>(buffer.length) <= maxWidth) {
+        AddChars(lines, buffer.text, buffer.length);
+        return;
+    }
+    AddLongLines(lines, wxString(label, labelLength), value, valueLength, maxWidth);
+}
 }  // namespace
 
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
                         int maxWidth) {
-    AddLines(lines, label, value.wx_str(), value.length(), maxWidth);
+    AddLines(lines, label.wx_str(), label.length(), value.wx_str(), value.length(), maxWidth);
 }
 
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth) {
-    AddLines(lines, label, value.text, value.length, maxWidth);
+    AddLines(lines, label.wx_str(), label.length(), value.text, value.length, maxWidth);
+}
+
+void AddLabelValueLines(wxArrayString& lines, const wxString& labelHead,
+                        const ShortText& labelTail, const ShortText& value, int maxWidth) {
+    wchar_t label[ShortText::kCapacity * 2];
+    const size_t length = labelHead.length() + labelTail.length;
+    if (length > sizeof label / sizeof label[0]) {
+        AddLabelValueLines(lines, labelHead + wxString(labelTail), value, maxWidth);
+        return;
+    }
+    std::memcpy(label, labelHead.wx_str(), labelHead.length() * sizeof(wchar_t));
+    std::memcpy(label + labelHead.length(), labelTail.text, labelTail.length * sizeof(wchar_t));
+    AddLines(lines, label, length, value.text, value.length, maxWidth);
 }
 
 void AddSeparator(wxArrayString& lines, bool skipIfPresent) {

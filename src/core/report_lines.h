@@ -40,6 +40,9 @@ void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxStr
                         int maxWidth);
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth);
+// With the label labelHead + labelTail, composed without a string of its own.
+void AddLabelValueLines(wxArrayString& lines, const wxString& labelHead,
+                        const ShortText& labelTail, const ShortText& value, int maxWidth);
 // With skipIfPresent a separator is never doubled: none is added after a
 // line that holds one.
 void AddSeparator(wxArrayString& lines, bool skipIfPresent);

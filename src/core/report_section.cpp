@@ -22,6 +22,12 @@ void ReportSection::AddLabelValue(const wxString& label, const ShortText& value,
     Count();
 }
 
+void ReportSection::AddLabelValue(const wxString& labelHead, const ShortText& labelTail,
+                                  const ShortText& value, int maxWidth) {
+    AddLabelValueLines(lines, labelHead, labelTail, value, maxWidth);
+    Count();
+}
+
 void ReportSection::AddRepeatedAmount(RepeatedLines& repeats, size_t key, const wxString& label,
                                       const uint8_t* amount12, int maxWidth) {
     repeats.Add(lines, key, label, amount12, maxWidth);

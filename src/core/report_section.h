@@ -20,6 +20,8 @@ public:
     void AddCentred(const wxString& text, int width);
     void AddLabelValue(const wxString& label, const wxString& value, int maxWidth);
     void AddLabelValue(const wxString& label, const ShortText& value, int maxWidth);
+    void AddLabelValue(const wxString& labelHead, const ShortText& labelTail,
+                       const ShortText& value, int maxWidth);
     // AddLabelValue with an amount's text, through repeats (see RepeatedLines).
     void AddRepeatedAmount(RepeatedLines& repeats, size_t key, const wxString& label,
                            const uint8_t* amount12, int maxWidth);

@@ -79,7 +79,7 @@ void BasicReport::AddRamResetEntry(wxArrayString& out, int n) {
     out.Add(LabelValue(Count(e.number), e.date.FormatTime().Left(5), W));
     if (Has(FLAG_KOD_ZEROWANIA)) {
         const unsigned long code = static_cast<unsigned long>(r.codeB) * 65536ul + r.codeA;
-        out.Add(LabelValue(PL("KOD ZEROWANIA"), wxString::Format(L"0x%lX", code), W));
+        out.Add(LabelValue(PL("KOD ZEROWANIA"), HexCodeText(code), W));
     }
     AddSeparator(out, true);
 }

@@ -72,7 +72,7 @@ void StartStopReport::AddRamResetEntry(ReportSection& section, int n) {
     section.AddLabelValue(PL("ZEROWANIE RAM ") + mark + wxString(wxUniChar(r.letter)),
                           DateTime(e.date), W);
     const unsigned long code = static_cast<unsigned long>(r.codeB) * 65536ul + r.codeA;
-    section.AddLabelValue(Count(e.number), PL("kod: ") + wxString::Format(L"0x%lX", code), W);
+    section.AddLabelValue(Count(e.number), PL("kod: ") + HexCodeText(code), W);
     section.AddSeparator(false);
 }
 
@@ -115,7 +115,7 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
     section.ResetCounts();
     section.AddLabelValue(PL("ROZPOCZĘCIE SPRZEDAŻY:"), SaleTime(d.salesStart), W);
     section.AddLabelValue(PL("ZAKOŃCZENIE SPRZEDAŻY:"), SaleTime(d.salesEnd), W);
-    section.AddLabelValue(PL("RAPORT DOBOWY ") + DateTime(e.date), Count(e.number), W);
+    section.AddLabelValue(PL("RAPORT DOBOWY "), DateTime(e.date), Count(e.number), W);
     section.AddSeparator(false);
 
     if (!firstReport_) {
