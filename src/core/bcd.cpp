@@ -165,7 +165,7 @@ template <typename Char>
 constexpr DigitPairText<Char> kDigitPairText = MakeDigitPairText<Char>();
 
 // Whole bytes on both sides of the separator (every amount): the digits go
-// out a byte at a time, leading zero bytes skipped eight at a time.
+// out a byte at a time after the leading zero bytes, found with a load or two.
 template <typename Char, int len>
 Char* WriteWholeBytes(Char* w, const uint8_t* value, int decimals, char separator) {
     uint8_t v[len];
@@ -178,20 +178,17 @@ Char* WriteWholeBytes(Char* w, const uint8_t* value, int decimals, char separato
     const int intBytes = len - decimals / 2;
     // The first non-zero byte: little-endian loads put it in the lowest bits.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte order");
-    int b = 0;
-    for (; b + 8 <= len; b += 8) {
-        uint64_t x;
-        std::memcpy(&x, v + b, 8);
-        if (x) break;
-    }
-    if (b + 8 <= len) {
-        uint64_t x;
-        std::memcpy(&x, v + b, 8);
-        b += __builtin_ctzll(x) / 8;
-    } else if (b + 4 <= len) {
-        uint32_t x;
-        std::memcpy(&x, v + b, 4);
-        b = x ? b + __builtin_ctz(x) / 8 : b + 4;
+    static_assert(len == 12 || len == 6, "amount widths");
+    int b;
+    uint32_t head4;
+    if constexpr (len == 12) {
+        uint64_t head8;
+        std::memcpy(&head8, v, 8);
+        std::memcpy(&head4, v + 8, 4);
+        b = head8 ? __builtin_ctzll(head8) / 8 : head4 ? 8 + __builtin_ctz(head4) / 8 : 12;
+    } else {
+        std::memcpy(&head4, v, 4);
+        b = head4 ? __builtin_ctz(head4) / 8 : 4;
     }
     while (b < intBytes && v[b] == 0) ++b;
     if (b > intBytes) b = intBytes;
