@@ -20,7 +20,7 @@ struct Digits {
     uint8_t d[kMaxDigits] = {};
 };
 
-uint8_t Nibble(uint8_t v) { return v > 9 ? 9 : v; }
+constexpr uint8_t Nibble(uint8_t v) { return v > 9 ? 9 : v; }
 
 Digits Unpack(const uint8_t* a, int len) {
     Digits r;
@@ -144,32 +144,90 @@ int bcd_from_text(uint8_t* out, int* excessOut, const char* text, int decimals, 
 }
 
 namespace {
+// Each byte's two digits as characters (a nibble above 9 reads as 9), so
+// that an amount is written a byte at a time.
+template <typename Char>
+struct DigitPairText {
+    Char pair[256][2];
+};
+
+template <typename Char>
+constexpr DigitPairText<Char> MakeDigitPairText() {
+    DigitPairText<Char> t{};
+    for (int b = 0; b < 256; ++b) {
+        t.pair[b][0] = static_cast<Char>('0' + Nibble(static_cast<uint8_t>(b >> 4)));
+        t.pair[b][1] = static_cast<Char>('0' + Nibble(static_cast<uint8_t>(b & 0x0F)));
+    }
+    return t;
+}
+
+template <typename Char>
+constexpr DigitPairText<Char> kDigitPairText = MakeDigitPairText<Char>();
+
+// Whole bytes on both sides of the separator (every amount): the digits go
+// out a byte at a time after the leading zero bytes, found with a load or two.
+template <typename Char, int len>
+Char* WriteWholeBytes(Char* w, const uint8_t* value, int decimals, char separator) {
+    uint8_t v[len];
+    std::memcpy(v, value, len);
+    if (IsNegative(v)) {
+        *w++ = '-';
+        bcd_neg(v, len);
+    }
+    const auto& pairs = kDigitPairText<Char>.pair;
+    const int intBytes = len - decimals / 2;
+    // The first non-zero byte: little-endian loads put it in the lowest bits.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte order");
+    static_assert(len == 12 || len == 6, "amount widths");
+    int b;
+    uint32_t head4;
+    if constexpr (len == 12) {
+        uint64_t head8;
+        std::memcpy(&head8, v, 8);
+        std::memcpy(&head4, v + 8, 4);
+        b = head8 ? __builtin_ctzll(head8) / 8 : head4 ? 8 + __builtin_ctz(head4) / 8 : 12;
+    } else {
+        std::memcpy(&head4, v, 4);
+        b = head4 ? __builtin_ctz(head4) / 8 : 4;
+    }
+    while (b < intBytes && v[b] == 0) ++b;
+    if (b > intBytes) b = intBytes;
+    if (b == intBytes) {
+        *w++ = '0';
+    } else {
+        if (v[b] >> 4) *w++ = pairs[v[b]][0];
+        *w++ = pairs[v[b]][1];
+        for (++b; b < intBytes; ++b, w += 2) std::memcpy(w, pairs[v[b]], sizeof pairs[0]);
+    }
+    if (decimals != 0) {
+        *w++ = static_cast<Char>(separator);
+        for (b = intBytes; b < len; ++b, w += 2) std::memcpy(w, pairs[v[b]], sizeof pairs[0]);
+    }
+    return w;
+}
+
 // bcd_to_text's text without its NUL, in chars or wide characters; returns
 // the end. Reports format tens of thousands of amounts, so the digits are
 // written once, straight into the caller's buffer.
 template <typename Char>
 Char* WriteBcdText(Char* w, const uint8_t* value, int decimals, int len, char separator) {
     if (len < 1 || len > kMaxLen) return w;
+    const int digits = 2 * len;
+    if (decimals >= 0 && decimals <= digits && decimals % 2 == 0) {
+        if (len == 12) return WriteWholeBytes<Char, 12>(w, value, decimals, separator);
+        if (len == 6) return WriteWholeBytes<Char, 6>(w, value, decimals, separator);
+    }
     uint8_t v[kMaxLen];
     std::memcpy(v, value, static_cast<size_t>(len));
     if (IsNegative(v)) {
         *w++ = '-';
         bcd_neg(v, len);
     }
-    const int digits = 2 * len;
+    const auto& pairs = kDigitPairText<Char>.pair;
     int intDigits = decimals <= 0 ? digits : digits - decimals;
     if (intDigits < 0) intDigits = 0;
-    // i counts from 0 upwards, so the halving and the parity are shifts and masks.
-    auto digit = [&v](int i) {
-        const uint8_t byte = v[i >> 1];
-        return static_cast<Char>('0' + Nibble(i & 1 ? byte & 0x0F : byte >> 4));
-    };
+    auto digit = [&](int i) { return pairs[v[i >> 1]][i & 1]; };
     int i = 0;
-    // Whole zero bytes first, eight at a time: most amounts are a few digits
-    // in a wide field.
-    const uint64_t zero8 = 0;
-    while (i + 16 <= intDigits && std::memcmp(v + (i >> 1), &zero8, 8) == 0) i += 16;
-    while (i + 2 <= intDigits && v[i >> 1] == 0) i += 2;
     while (i < intDigits && digit(i) == '0') ++i;
     if (i == intDigits) *w++ = '0';
     for (; i < intDigits; ++i) *w++ = digit(i);
@@ -198,52 +256,104 @@ wxString BcdText(const uint8_t* value, int decimals, int len) {
 }
 
 namespace {
-// Eight packed digits of a, big-endian from p.
-uint32_t Lane(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+uint64_t Load64(const uint8_t* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return __builtin_bswap64(x);
 }
 
-bool LaneDigitsValid(uint32_t x) {
-    // A nibble above 9 has bit 3 set together with bit 2 or bit 1.
-    return (x & 0x88888888u & ((x & 0x44444444u) << 1 | (x & 0x22222222u) << 2)) == 0;
+uint32_t Load32(const uint8_t* p) {
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return __builtin_bswap32(x);
 }
 
-// Packed-BCD addition of eight digits with carry, in binary: every digit is
-// biased by 6 so that decimal carries become binary ones, and the bias is
-// taken back from the digits that did not carry.
-uint32_t AddLane(uint32_t a, uint32_t b, uint32_t& carry) {
-    const uint64_t t1 = static_cast<uint64_t>(a) + 0x66666666u;
+void Store64(uint8_t* p, uint64_t x) {
+    x = __builtin_bswap64(x);
+    std::memcpy(p, &x, 8);
+}
+
+void Store32(uint8_t* p, uint32_t x) {
+    x = __builtin_bswap32(x);
+    std::memcpy(p, &x, 4);
+}
+
+// The nibble n in each of the low digits of a 64-bit lane.
+constexpr uint64_t EveryDigit(unsigned n, int digits) {
+    uint64_t x = 0;
+    for (int i = 0; i < digits; ++i) x = x << 4 | n;
+    return x;
+}
+
+// Non-zero when a nibble of x is above 9: bit 3 set together with bit 2 or bit 1.
+uint64_t DigitFaults(uint64_t x) {
+    constexpr uint64_t b3 = EveryDigit(8, 16), b2 = EveryDigit(4, 16), b1 = EveryDigit(2, 16);
+    return x & b3 & ((x & b2) << 1 | (x & b1) << 2);
+}
+
+// Packed-BCD addition of up to twelve digits with carry, in binary: every
+// digit is biased by 6 so that decimal carries become binary ones, and the
+// bias is taken back from the digits that did not carry.
+template <int digits>
+uint64_t AddLane(uint64_t a, uint64_t b, uint64_t& carry) {
+    constexpr uint64_t bias = EveryDigit(6, digits);
+    // Bit 4k: the carry out of digit k-1, the top digit's included.
+    constexpr uint64_t carryBits = EveryDigit(1, digits) << 4;
+    const uint64_t t1 = a + bias;
     const uint64_t t2 = t1 + b + carry;
-    const uint64_t noCarry = ~(t2 ^ t1 ^ b) & 0x111111110ull;
+    const uint64_t noCarry = ~(t2 ^ t1 ^ b) & carryBits;
     const uint64_t r = t2 - ((noCarry >> 2) | (noCarry >> 3));
-    carry = static_cast<uint32_t>(r >> 32) & 1u;
-    return static_cast<uint32_t>(r);
+    carry = r >> (4 * digits) & 1;
+    return r & ((uint64_t{1} << (4 * digits)) - 1);
+}
+
+// Twelve digits per lane; false when a nibble is no decimal digit.
+bool Add12(uint8_t* a, const uint8_t* b) {
+    constexpr uint64_t low48 = (uint64_t{1} << 48) - 1;
+    const uint64_t xh = Load64(a) >> 16, xl = Load64(a + 4) & low48;
+    const uint64_t yh = Load64(b) >> 16, yl = Load64(b + 4) & low48;
+    if (DigitFaults(xh) | DigitFaults(xl) | DigitFaults(yh) | DigitFaults(yl)) return false;
+    if ((yh | yl) == 0) return true;  // most slots of a daily report are empty
+    uint64_t carry = 0;
+    const uint64_t rl = AddLane<12>(xl, yl, carry);
+    const uint64_t rh = AddLane<12>(xh, yh, carry);
+    Store64(a, rh << 16 | rl >> 32);
+    Store32(a + 8, static_cast<uint32_t>(rl));
+    return true;
+}
+
+bool Add6(uint8_t* a, const uint8_t* b) {
+    const uint64_t x = uint64_t{Load32(a)} << 16 | (a[4] << 8 | a[5]);
+    const uint64_t y = uint64_t{Load32(b)} << 16 | (b[4] << 8 | b[5]);
+    if (DigitFaults(x) | DigitFaults(y)) return false;
+    uint64_t carry = 0;
+    const uint64_t r = AddLane<12>(x, y, carry);
+    Store32(a, static_cast<uint32_t>(r >> 16));
+    a[4] = static_cast<uint8_t>(r >> 8);
+    a[5] = static_cast<uint8_t>(r);
+    return true;
+}
+
+bool Add4(uint8_t* a, const uint8_t* b) {
+    const uint64_t x = Load32(a), y = Load32(b);
+    if (DigitFaults(x) | DigitFaults(y)) return false;
+    uint64_t carry = 0;
+    Store32(a, static_cast<uint32_t>(AddLane<8>(x, y, carry)));
+    return true;
+}
+
+bool AddFast(uint8_t* a, const uint8_t* b, int len) {
+    switch (len) {
+    case 4: return Add4(a, b);
+    case 6: return Add6(a, b);
+    case 12: return Add12(a, b);
+    default: return false;
+    }
 }
 }  // namespace
 
 void bcd_add(uint8_t* a, const uint8_t* b, int len) {
-    if (!IsArithWidth(len)) return;
-    if (len % 4 == 0) {
-        uint32_t la[3], lb[3];
-        bool valid = true;
-        for (int i = 0; i < len / 4; ++i) {
-            la[i] = Lane(a + 4 * i);
-            lb[i] = Lane(b + 4 * i);
-            valid = valid && LaneDigitsValid(la[i]) && LaneDigitsValid(lb[i]);
-        }
-        if (valid) {
-            uint32_t carry = 0;
-            for (int i = len / 4 - 1; i >= 0; --i) {
-                const uint32_t r = AddLane(la[i], lb[i], carry);
-                a[4 * i] = static_cast<uint8_t>(r >> 24);
-                a[4 * i + 1] = static_cast<uint8_t>(r >> 16);
-                a[4 * i + 2] = static_cast<uint8_t>(r >> 8);
-                a[4 * i + 3] = static_cast<uint8_t>(r);
-            }
-            return;
-        }
-    }
+    if (!IsArithWidth(len) || AddFast(a, b, len)) return;
     int carry = 0;
     for (int i = len - 1; i >= 0; --i) {
         int lo = Nibble(a[i] & 0x0F) + Nibble(b[i] & 0x0F) + carry;

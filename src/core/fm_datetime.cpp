@@ -74,26 +74,20 @@ void FMDateTime::FromSeconds() {
     second = static_cast<int32_t>(r % 60);
     minute = static_cast<int32_t>((r % 3600) / 60);
     hour = static_cast<int32_t>(r / 3600);
-    int y = 2000;
-    // Four years at a time up to 2100: each four from 2000 on hold one leap
-    // day, and reports turn tens of thousands of counts into dates.
-    constexpr uint64_t kDaysPerFourYears = 4 * 365 + 1;
-    while (days >= kDaysPerFourYears && y + 4 <= 2100) {
-        days -= kDaysPerFourYears;
-        y += 4;
-    }
-    while (days >= static_cast<uint64_t>(DaysInYear(y))) {
-        days -= DaysInYear(y);
-        ++y;
-    }
-    int m = 0;
-    while (days >= static_cast<uint64_t>(DaysInMonth(y, m))) {
-        days -= DaysInMonth(y, m);
-        ++m;
-    }
-    day = static_cast<int32_t>(days) + 1;
+    // The civil date of a day count in closed form (years of 400, 100 and 4
+    // years within an era that starts on 1 March, so the leap day comes last):
+    // reports turn tens of thousands of counts into dates.
+    constexpr uint64_t kDaysFromMarch0000To2000 = 730425;
+    const uint64_t z = days + kDaysFromMarch0000To2000;
+    const uint64_t era = z / 146097;
+    const uint64_t doe = z - era * 146097;
+    const uint64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const uint64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const uint64_t mp = (5 * doy + 2) / 153;
+    const int m = static_cast<int>(mp < 10 ? mp + 2 : mp - 10);
+    day = static_cast<int32_t>(doy - (153 * mp + 2) / 5 + 1);
     month = m;
-    year = y - 1900;
+    year = static_cast<int32_t>(yoe + era * 400) + (m <= 1 ? 1 : 0) - 1900;
 }
 
 int64_t FMDateTime::ToSeconds() {

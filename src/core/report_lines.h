@@ -22,15 +22,27 @@ wxString MarkSymbolAtText(const wxString& line);
 // "- " twenty times.
 const wxString& SeparatorLine();
 
+// CentreTo's line added to lines.
+void AddCentred(wxArrayString& lines, const wxString& text, int width);
+// A line of ReportLineWidth characters is SeparatorLine().
+bool SameAsSeparator(const wxString& line);
+// The line is SeparatorLine(); the length and the first character settle it
+// for nearly every line, without a call.
+inline bool IsSeparatorLine(const wxString& line) {
+    return line.length() == static_cast<size_t>(ReportLineWidth) && line.wx_str()[0] == L'-' &&
+           SameAsSeparator(line);
+}
+
 void AppendLines(wxArrayString& dst, const wxArrayString& src);
-// Adds a line without copying its characters (line is left empty).
-void AddTaken(wxArrayString& lines, wxString& line);
 // Label and value on one line when it fits maxWidth, else the label padded to
 // 40 and the value right-aligned in 40 on the next line.
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const wxString& value,
                         int maxWidth);
 void AddLabelValueLines(wxArrayString& lines, const wxString& label, const ShortText& value,
                         int maxWidth);
+// With the label labelHead + labelTail, composed without a string of its own.
+void AddLabelValueLines(wxArrayString& lines, const wxString& labelHead,
+                        const ShortText& labelTail, const ShortText& value, int maxWidth);
 // With skipIfPresent a separator is never doubled: none is added after a
 // line that holds one.
 void AddSeparator(wxArrayString& lines, bool skipIfPresent);

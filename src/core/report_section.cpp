@@ -8,7 +8,7 @@ void ReportSection::AddLine(const wxString& text, bool counted) {
 }
 
 void ReportSection::AddCentred(const wxString& text, int width) {
-    lines.Add(CentreTo(text, width));
+    ::AddCentred(lines, text, width);
     Count();
 }
 
@@ -19,6 +19,18 @@ void ReportSection::AddLabelValue(const wxString& label, const wxString& value, 
 
 void ReportSection::AddLabelValue(const wxString& label, const ShortText& value, int maxWidth) {
     AddLabelValueLines(lines, label, value, maxWidth);
+    Count();
+}
+
+void ReportSection::AddLabelValue(const wxString& labelHead, const ShortText& labelTail,
+                                  const ShortText& value, int maxWidth) {
+    AddLabelValueLines(lines, labelHead, labelTail, value, maxWidth);
+    Count();
+}
+
+void ReportSection::AddRepeatedAmount(RepeatedLines& repeats, size_t key, const wxString& label,
+                                      const uint8_t* amount12, int maxWidth) {
+    repeats.Add(lines, key, label, amount12, maxWidth);
     Count();
 }
 
@@ -57,9 +69,8 @@ void ReportSection::AddLabelValueWrapped(const wxString& label, const wxString& 
 }
 
 void ReportSection::AddSeparator(bool force) {
-    const wxString& separator = SeparatorLine();
-    if (force || lines.empty() || lines.back() != separator) {
-        lines.Add(separator);
+    if (force || lines.empty() || !IsSeparatorLine(lines.back())) {
+        lines.Add(SeparatorLine());
         ++entryCount;
     }
 }

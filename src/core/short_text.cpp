@@ -9,6 +9,20 @@ ShortText BcdShortText(const uint8_t* value, int decimals, int len) {
     return t;
 }
 
+ShortText HexCodeText(unsigned long long n) {
+    wchar_t digits[16];
+    size_t d = 0;
+    do {
+        digits[d++] = L"0123456789ABCDEF"[n & 15];
+        n >>= 4;
+    } while (n);
+    ShortText t;
+    t.text[t.length++] = L'0';
+    t.text[t.length++] = L'x';
+    while (d) t.text[t.length++] = digits[--d];
+    return t;
+}
+
 ShortText CountText(long long n) {
     wchar_t digits[24];
     size_t d = 0;

@@ -19,3 +19,6 @@ struct ShortText {
 ShortText BcdShortText(const uint8_t* value, int decimals, int len);
 // Decimal digits with a leading '-' below zero.
 ShortText CountText(long long n);
+// "0x" and upper-case hexadecimal digits without leading zeros (printf's
+// "0x%lX", without its locale and format parsing).
+ShortText HexCodeText(unsigned long long n);

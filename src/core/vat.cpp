@@ -64,8 +64,21 @@ constexpr DigitPairs MakeDigitPairs() {
 
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
+// v (above -5*10^11, below 10^12) as six packed bytes in ten's complement;
+// four digits at a time in 32-bit arithmetic.
+void PutPacked6(int64_t v, uint8_t* out) {
+    const uint64_t w = static_cast<uint64_t>(v < 0 ? v + 1000000000000LL : v);
+    const uint32_t high = static_cast<uint32_t>(w / 100000000), low = static_cast<uint32_t>(w % 100000000);
+    const uint32_t parts[3] = {high, low / 10000, low % 10000};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t hundreds = parts[i] / 100;
+        out[2 * i] = kDigitPairs.packed[hundreds];
+        out[2 * i + 1] = kDigitPairs.packed[parts[i] - hundreds * 100];
+    }
+}
+
 // Amounts below 10^14 grosz (every real amount) in 64-bit arithmetic: the
-// product with a rate of at most 9999 stays far below 2^63.
+// product with a rate of at most 9999 stays far below 2^63. net6 may be null.
 bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRateCode rate) {
     for (int i = 0; i < 5; ++i)
         if (gross12[i] != 0) return false;  // large or negative
@@ -91,15 +104,8 @@ bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRate
         if (divisor - rest <= rest) ++q;
         if (q < limit6) tax = q;
     }
-    auto put = [](int64_t v, uint8_t* out) {
-        uint64_t w = static_cast<uint64_t>(v < 0 ? v + 1000000000000LL : v);
-        for (int i = 5; i >= 0; --i) {
-            out[i] = kDigitPairs.packed[w % 100];
-            w /= 100;
-        }
-    };
-    put(tax, tax6);
-    put(g - tax, net6);
+    PutPacked6(tax, tax6);
+    if (net6) PutPacked6(g - tax, net6);
     return true;
 }
 
@@ -134,8 +140,10 @@ bool VatSplitFast(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRateC
 }  // namespace
 
 void VatSplit(uint8_t* taxOut6, uint8_t* netOut6, const uint8_t* gross12, VatRateCode rate) {
-    uint8_t tax[6] = {}, net[6];
-    if (!VatSplitSmall(tax, net, gross12, rate) && !VatSplitFast(tax, net, gross12, rate)) {
+    uint8_t tax[6] = {}, net[6] = {};
+    // Most slots of a daily report are empty: nothing to split.
+    if (!bcd_is_zero(gross12) && !VatSplitSmall(tax, netOut6 ? net : nullptr, gross12, rate) &&
+        !VatSplitFast(tax, net, gross12, rate)) {
         uint8_t gross[6] = {};
         bcd_narrow(gross, gross12);
         std::memset(tax, 0, sizeof tax);

@@ -19,14 +19,13 @@ constexpr int W = ReportLineWidth;
 }  // namespace
 
 void BasicReport::Line(const wxString& label, const wxString& value) {
-    wxString line = LabelValue(label, value, W);
-    AddTaken(*lines_, line);
+    AddLabelValueLines(*lines_, label, value, INT_MAX);
 }
 void BasicReport::Line(const wxString& label, const ShortText& value) {
     AddLabelValueLines(*lines_, label, value, INT_MAX);
 }
 void BasicReport::Separator() { AddSeparator(*lines_, true); }
-void BasicReport::Centred(const wxString& text) { lines_->Add(CentreLine(text)); }
+void BasicReport::Centred(const wxString& text) { AddCentred(*lines_, text, W); }
 
 void BasicReport::BuildReportBody(wxArrayString& lines) {
     lines_ = &lines;
@@ -80,7 +79,7 @@ void BasicReport::AddRamResetEntry(wxArrayString& out, int n) {
     out.Add(LabelValue(Count(e.number), e.date.FormatTime().Left(5), W));
     if (Has(FLAG_KOD_ZEROWANIA)) {
         const unsigned long code = static_cast<unsigned long>(r.codeB) * 65536ul + r.codeA;
-        out.Add(LabelValue(PL("KOD ZEROWANIA"), wxString::Format(L"0x%lX", code), W));
+        out.Add(LabelValue(PL("KOD ZEROWANIA"), HexCodeText(code), W));
     }
     AddSeparator(out, true);
 }
@@ -213,7 +212,8 @@ void BasicReport::AddCumulativeTotals() {
         const wxString& label = head          ? PL("LICZNIK ")
                                 : slot.exempt ? PL("SPRZEDAŻ ZWOLN. ")
                                               : PL("KWOTA PTU ");
-        Line(SlotLabel(label, k, invoice ? PL("FV ") : PL(" ")), Amount(slot.sum));
+        totalsLines_.Add(*lines_, 2 * static_cast<size_t>(k) + invoice,
+                         SlotLabel(label, k, invoice ? PL("FV ") : PL(" ")), slot.sum, INT_MAX);
     };
     for (int k = 0; k < kVatSlotCount; ++k) {
         slotLine(acc.receiptTax[k], k, false);

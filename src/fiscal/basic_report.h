@@ -4,6 +4,8 @@
 // each report's item count can be taken.
 #include "printer_report_body.h"
 
+#include "core/repeated_lines.h"
+
 class BasicReport : public PrinterReportBody {
 public:
     using PrinterReportBody::PrinterReportBody;
@@ -33,6 +35,7 @@ private:
     void Centred(const wxString& text);
 
     wxArrayString* lines_ = nullptr;
+    RepeatedLines totalsLines_;
     // Where the lines that the next daily report counts begin: after the
     // header, then after each daily report.
     size_t countFrom_ = 0;

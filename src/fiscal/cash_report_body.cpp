@@ -37,14 +37,14 @@ CashReportBody::CashReportBody(const FM_Kapra& fm, ReportParams& state, wxArrayS
     : fm_(fm), state_(state), lines_(lines) {}
 
 void CashReportBody::Line(const wxString& label, const wxString& value) {
-    lines_.Add(LabelValue(label, value, W));
+    AddLabelValueLines(lines_, label, value, INT_MAX);
 }
 
 void CashReportBody::Line(const wxString& label, const ShortText& value) {
     AddLabelValueLines(lines_, label, value, INT_MAX);
 }
 
-void CashReportBody::Centred(const wxString& text) { lines_.Add(CentreTo(text, W)); }
+void CashReportBody::Centred(const wxString& text) { AddCentred(lines_, text, W); }
 
 void CashReportBody::Separator() { AddSeparator(lines_, true); }
 
@@ -246,17 +246,18 @@ void CashReportBody::AddCumulativeCounters() {
     Separator();
     Centred(head ? PL("SEKCJA LICZNIKÓW NARASTAJĄCYCH")
                  : PL("TOTALIZERY STAWEK VAT (NARASTAJĄCO)"));
-    const auto slotLines = [&](const TaxSlot* slots, const wxString& suffix) {
+    const auto slotLines = [&](const TaxSlot* slots, const wxString& suffix, size_t firstKey) {
         for (int k = 0; k < kVatSlotCount; ++k) {
             const TaxSlot& e = slots[k];
             const wxString& prefix = head       ? PL("LICZNIK ")
                                      : e.exempt ? PL("SPRZEDAŻ ZWOLN. ")
                                                 : PL("KWOTA PTU ");
-            Line(slotLabels_.Get(prefix, k, suffix), Amount12(e.sum));
+            totalsLines_.Add(lines_, firstKey + static_cast<size_t>(k), slotLabels_.Get(prefix, k, suffix),
+                             e.sum, INT_MAX);
         }
     };
-    slotLines(acc.receiptTax, PL(" "));
-    slotLines(acc.invoiceTax, PL("FV "));
+    slotLines(acc.receiptTax, PL(" "), 0);
+    slotLines(acc.invoiceTax, PL("FV "), kVatSlotCount);
     AddLabelValueLines(lines_,
                        head ? PL("LICZNIKI NARASTAJĄCE BRUTTO") : PL("ŁĄCZNA NALEŻNOŚĆ"),
                        Amount12(acc.grandTotalNow.sum), W);

@@ -7,6 +7,7 @@
 #include "segment_walk.h"
 #include "slot_labels.h"
 
+#include "core/repeated_lines.h"
 #include "core/report_params.h"
 #include "core/short_text.h"
 
@@ -61,6 +62,7 @@ private:
     PeriodTotals totals_;
     RateSet rateSet_;
     SlotLabels slotLabels_;
+    RepeatedLines totalsLines_;
     // Where the lines that the next daily report counts begin: after the
     // header, then after each daily report.
     size_t countFrom_ = 0;

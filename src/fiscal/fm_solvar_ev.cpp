@@ -33,15 +33,18 @@ bool CheckByteHolds(const uint8_t* entry, int length) {
     return static_cast<uint8_t>(sum - 19) == entry[length - 1];
 }
 
-wxString HexText(const uint8_t* bytes, int n) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    wxString out;
-    out.reserve(2 * n);
-    for (int i = 0; i < n; ++i) {
-        out += wxUniChar(kDigits[bytes[i] >> 4]);
-        out += wxUniChar(kDigits[bytes[i] & 15]);
+constexpr int kDigestBytes = 20;  // SHA-1
+
+// A digest prints with every daily report: its digits are set in a buffer
+// and go into the string in one copy.
+wxString DigestText(const uint8_t* bytes) {
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    wchar_t text[2 * kDigestBytes];
+    for (int i = 0; i < kDigestBytes; ++i) {
+        text[2 * i] = kDigits[bytes[i] >> 4];
+        text[2 * i + 1] = kDigits[bytes[i] & 15];
     }
-    return out;
+    return wxString(text, 2 * kDigestBytes);
 }
 
 wxString TextAt(const ImageReader& image, int32_t offset, int length) {
@@ -314,7 +317,7 @@ wxString FM_SolvarEV::DailyDigestText(int n) const {
     const uint8_t* p =
         image_.Span(DailyDigestBase(flags_) + static_cast<int64_t>(kDigestEntrySize) * n, kDigestEntrySize);
     if (!p || !CheckByteHolds(p, kDigestEntrySize)) return wxString();
-    return HexText(p + 4, 20);
+    return DigestText(p + 4);
 }
 
 uint8_t FM_SolvarEV::DailyMediumByte(int n) const {
@@ -333,7 +336,7 @@ bool FM_SolvarEV::ReadEjClosure(int d, EjClosure& out) const {
     image_.read_u2be(at + 2, out.closedAfter);
     image_.read_u4be(at + 4, date);
     out.date = FMDateTime(date);
-    out.digestText = HexText(p + 8, 20);
+    out.digestText = DigestText(p + 8);
     out.status = p[28];
     return true;
 }

@@ -35,7 +35,19 @@ const uint8_t* ComplementCursor::Take(int n) {
 
 void ComplementCursor::Bytes(uint8_t* out, int n) {
     const uint8_t* p = Take(n);
-    for (int i = 0; i < n; ++i) out[i] = p ? static_cast<uint8_t>(0xFF - p[i]) : 0;
+    if (!p) {
+        if (n > 0) std::memset(out, 0, static_cast<size_t>(n));
+        return;
+    }
+    // Eight bytes at a time: a daily report holds dozens of amounts.
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        w = ~w;
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < n; ++i) out[i] = static_cast<uint8_t>(0xFF - p[i]);
 }
 
 uint32_t ComplementCursor::U2() {

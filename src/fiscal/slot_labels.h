@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,15 @@ private:
         const wxString* suffix;
         wxString bySlot[kVatSlotCount];
     };
-    // A dozen pairs at most, so a look along them beats any map; each held
-    // on its own so that labels handed out stay where they are.
+    Labels& Add(const wxString& prefix, const wxString& suffix, size_t bucket);
+    static const wxString& Compose(Labels& labels, int slot);
+
+    // Each held on its own so that labels handed out stay where they are.
     std::vector<std::unique_ptr<Labels>> labels_;
+    // An open-addressed index by the two addresses: a lookup is asked for
+    // every line that carries a slot letter. The layouts use a dozen pairs,
+    // far fewer than the buckets; pairs past a full index are looked up in
+    // labels_ one by one.
+    static constexpr size_t kBuckets = 64;  // Get's hash takes the top 6 bits
+    Labels* index_[kBuckets] = {};
 };

@@ -72,7 +72,7 @@ void StartStopReport::AddRamResetEntry(ReportSection& section, int n) {
     section.AddLabelValue(PL("ZEROWANIE RAM ") + mark + wxString(wxUniChar(r.letter)),
                           DateTime(e.date), W);
     const unsigned long code = static_cast<unsigned long>(r.codeB) * 65536ul + r.codeA;
-    section.AddLabelValue(Count(e.number), PL("kod: ") + wxString::Format(L"0x%lX", code), W);
+    section.AddLabelValue(Count(e.number), PL("kod: ") + HexCodeText(code), W);
     section.AddSeparator(false);
 }
 
@@ -115,7 +115,7 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
     section.ResetCounts();
     section.AddLabelValue(PL("ROZPOCZĘCIE SPRZEDAŻY:"), SaleTime(d.salesStart), W);
     section.AddLabelValue(PL("ZAKOŃCZENIE SPRZEDAŻY:"), SaleTime(d.salesEnd), W);
-    section.AddLabelValue(PL("RAPORT DOBOWY ") + DateTime(e.date), Count(e.number), W);
+    section.AddLabelValue(PL("RAPORT DOBOWY "), DateTime(e.date), Count(e.number), W);
     section.AddSeparator(false);
 
     if (!firstReport_) {
@@ -202,17 +202,18 @@ void StartStopReport::AddDailyReportSection(ReportSection& section, const DailyR
         const TaxAccumulator& acc = Accumulator();
         // Values stay on the stack: a conditional of a text and an amount
         // would make each amount a string of its own.
-        const auto totalLine = [&section](const wxString& label, bool never, const uint8_t* sum) {
+        const auto totalLine = [&](size_t key, const wxString& label, bool never, const uint8_t* sum) {
             if (never)
                 section.AddLabelValue(label, PL("NIEAKTYWNA"), W);
             else
-                section.AddLabelValue(label, Amount(sum), W);
+                section.AddRepeatedAmount(totalsLines_, key, label, sum, W);
         };
         for (int k = 0; k < kVatSlotCount; ++k) {
             const bool never = index_.NeverSetAt(k, e.entry);
-            totalLine(SlotLabel(PL("KWOTA PTU "), k, PL(" ")), never, acc.receiptTax[k].sum);
+            const size_t key = 2 * static_cast<size_t>(k);
+            totalLine(key, SlotLabel(PL("KWOTA PTU "), k, PL(" ")), never, acc.receiptTax[k].sum);
             if (invoices)
-                totalLine(SlotLabel(PL("KWOTA PTU "), k, PL("FV ")), never, acc.invoiceTax[k].sum);
+                totalLine(key + 1, SlotLabel(PL("KWOTA PTU "), k, PL("FV ")), never, acc.invoiceTax[k].sum);
         }
         uint8_t sinceCurrency[12];
         std::memcpy(sinceCurrency, acc.grandTotalNow.sum, 12);

@@ -28,5 +28,6 @@ private:
     void AddReportFooter(ReportSection& section);
 
     ReportSection body_;
+    RepeatedLines totalsLines_;
     bool firstReport_ = false;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/bcd.h"
+#include "core/short_text.h"
 #include "core/vat.h"
 
 namespace {
@@ -142,6 +143,14 @@ TEST_F(BcdProperty, TextRoundTrip) {
         ASSERT_EQ(0, bcd_from_text(back, &excess, text, 2, 6)) << text;
         ASSERT_EQ(0, excess);
         ASSERT_EQ(0, std::memcmp(v, back, 6)) << text;
+
+        // The wide field and the wide characters the reports use.
+        const i128 w = Random(22);
+        ToBcd12(w, wide);
+        char text12[BcdTextSize(12)];
+        bcd_to_text(text12, wide, 2, 12);
+        ASSERT_EQ(AmountText(w), text12);
+        ASSERT_EQ(wxString::FromAscii(text12), wxString(BcdShortText(wide, 2, 12)));
     }
 }
 
