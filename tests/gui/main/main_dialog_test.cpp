@@ -495,6 +495,17 @@ TEST(Language, PolishCatalogWithoutAMessageBox) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// The program's Polish locale, with the system's pl_PL or without it
+// (LOCPATH pointing nowhere, as on a desktop that has no pl_PL).
+std::unique_ptr<wxLocale> PolishLocale(bool systemLocale) {
+    wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
+    if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
+    std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
+    unsetenv("LOCPATH");
+    wxRemoveFile(nowhere.GetFullPath());
+    return locale;
+}
+
 // The toolkit's own texts are Polish too: the buttons of our questions, and
 // with the system's Polish locale the date pickers' day-month-year order.
 // Without that locale (LOCPATH pointing nowhere) the texts stay Polish.
@@ -503,11 +514,7 @@ TEST(Language, ToolkitTextsArePolishWithAndWithoutTheSystemLocale) {
     ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
     for (const bool systemLocale : {true, false}) {
         SCOPED_TRACE(systemLocale);
-        wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
-        if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
-        std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
-        unsetenv("LOCPATH");
-        wxRemoveFile(nowhere.GetFullPath());
+        std::unique_ptr<wxLocale> locale = PolishLocale(systemLocale);
         if (systemLocale) {
             ASSERT_TRUE(locale->IsOk()) << "pl_PL.UTF-8 missing: run scripts/install-deps";
         }
@@ -540,11 +547,7 @@ TEST(Language, ToolkitTextsArePolishWithAndWithoutTheSystemLocale) {
 TEST(DateField, DayMonthYearAndMondayFirstWhateverTheLocale) {
     for (const bool systemLocale : {true, false}) {
         SCOPED_TRACE(systemLocale);
-        wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
-        if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
-        std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
-        unsetenv("LOCPATH");
-        wxRemoveFile(nowhere.GetFullPath());
+        std::unique_ptr<wxLocale> locale = PolishLocale(systemLocale);
         wxFrame frame(nullptr, wxID_ANY, PL("x"));
         auto* field = new DateField(&frame, wxID_ANY, wxDateTime(15, wxDateTime::Dec, 2026));
         EXPECT_EQ(field->GetValue(), PL("15.12.2026"));
