@@ -56,12 +56,11 @@ wxString Join(const wxString& label, const wchar_t* value, size_t valueLength, i
 }
 
 // wxArrayString copies every line it is given (wxString cannot be moved in):
-// a line set in a string that keeps its buffer from line to line costs that
-// one copy and no other allocation.
+// an empty line costs no copy, and the text is then written into it once.
 void AddChars(wxArrayString& lines, const wchar_t* text, size_t length) {
-    thread_local wxString line;
-    line.assign(text, length);
-    lines.Add(line);
+    static const wxString empty;
+    lines.Add(empty);
+    lines.Last().assign(text, length);
 }
 }  // namespace
 

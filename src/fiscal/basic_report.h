@@ -1,7 +1,7 @@
 #pragma once
 // Report body for printers that do not record sale start and end. Lines go
-// straight into the report; marker lines delimit the daily reports so that
-// each report's item count can be taken.
+// straight into the report; each daily report's item count is taken from
+// the lines written since the one before.
 #include "printer_report_body.h"
 
 #include "core/repeated_lines.h"
@@ -12,6 +12,7 @@ public:
     void BuildReportBody(wxArrayString& lines) override;
 
 private:
+    wxArrayString& WalkLines() override { return *lines_; }
     void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) override;
     void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) override;
     void OnLoneRamReset(int n) override;

@@ -167,9 +167,6 @@ int SelectSegment(const FM_Kapra& fm, ReportParams& params, ReportParams& state,
 
 wxString BuildPeriodicReport(const FM_Kapra& fm, wxArrayString& lines, ReportParams& params) {
     bcd_set_decimal_char(',');
-    // wxArrayString grows in steps of at most 4096 lines, copying every line
-    // at each step: reserve what a detailed report of this memory can take.
-    if (params.Detailed()) lines.Alloc(lines.size() + 50 * static_cast<size_t>(fm.Size()) + 100);
     ReportParams state;
     wxString message;
     const SegmentSelect select = [&fm](ReportParams& p, ReportParams& s, wxString& m) {

@@ -34,7 +34,11 @@ bool NotAfter(const FMDateTime& a, const FMDateTime& b) {
 }  // namespace
 
 CashReportBody::CashReportBody(const FM_Kapra& fm, ReportParams& state, wxArrayString& lines)
-    : fm_(fm), state_(state), lines_(lines) {}
+    : fm_(fm), state_(state), lines_(lines) {
+    CashRecordRef r;
+    for (int i = state_.firstRecordIndex; i <= state_.lastRecordIndex && fm_.RecordAt(i, r); ++i)
+        dailyLeft_ += r.kind == CASH_DAILY_REPORT;
+}
 
 void CashReportBody::Line(const wxString& label, const wxString& value) {
     AddLabelValueLines(lines_, label, value, INT_MAX);
@@ -99,6 +103,7 @@ void CashReportBody::OnReset(const CashRecordRef& r, const RateSet&) {
 void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& record,
                              const RateSet& inForce) {
     if (Detailed()) {
+        room_.BeforeItem(lines_, dailyLeft_);
         // The RAM resets since the previous daily report, oldest first.
         std::vector<int> resets;
         CashRecordRef before;
@@ -119,6 +124,7 @@ void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& re
         countFrom_ = lines_.size();
         totals_.ramResetCount += static_cast<int32_t>(resets.size());
     }
+    if (dailyLeft_ > 0) --dailyLeft_;
     AddToPeriodTotals(totals_, record, inForce);
 }
 

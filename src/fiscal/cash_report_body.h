@@ -7,6 +7,7 @@
 #include "segment_walk.h"
 #include "slot_labels.h"
 
+#include "core/line_room.h"
 #include "core/repeated_lines.h"
 #include "core/report_params.h"
 #include "core/short_text.h"
@@ -63,6 +64,8 @@ private:
     RateSet rateSet_;
     SlotLabels slotLabels_;
     RepeatedLines totalsLines_;
+    LineRoom room_;
+    size_t dailyLeft_ = 0;  // daily reports of the segment not yet walked
     // Where the lines that the next daily report counts begin: after the
     // header, then after each daily report.
     size_t countFrom_ = 0;

@@ -50,12 +50,9 @@ std::vector<int> PrinterIndex::ClosuresReportedWith(int a) const {
     return it == closuresByClosedAfter_.end() ? std::vector<int>() : it->second;
 }
 
-size_t PrinterIndex::ReportLineEstimate(int first, int last) const {
-    if (last < 0 || last >= size()) last = size() - 1;
-    if (first < 0) first = 0;
-    // A detailed daily report takes well under 100 lines, any other record a
-    // dozen; the header and totals a few hundred.
-    size_t lines = 400;
-    for (int i = first; i <= last; ++i) lines += entries_[static_cast<size_t>(i)].kind == KIND_DAILY_REPORT ? 100 : 12;
-    return lines;
+int PrinterIndex::DailyCountIn(int first, int last) const {
+    int count = 0;
+    for (int i = first < 0 ? 0 : first; i <= last && Has(i); ++i)
+        count += entries_[static_cast<size_t>(i)].kind == KIND_DAILY_REPORT;
+    return count;
 }

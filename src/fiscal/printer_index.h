@@ -32,8 +32,8 @@ public:
     // The EJ closure entries that read correctly, from entry 0 up to the first
     // one that does not (at most 1830).
     const std::vector<EjClosure>& Closures() const { return closures_; }
-    // An upper bound for the lines of a detailed report over entries first..last.
-    size_t ReportLineEstimate(int first = 0, int last = -1) const;
+    // Daily reports among entries first..last.
+    int DailyCountIn(int first, int last) const;
     // Positions in Closures() of the closures reported with daily report a.
     std::vector<int> ClosuresReportedWith(int a) const;
 

@@ -10,7 +10,6 @@
 #include "core/report_lines.h"
 #include "core/ui_text.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -177,9 +176,6 @@ wxString BuildPeriodicReport(const FM_SolvarEV& fm, wxArrayString& lines, Report
     // An image that failed its checks has nothing to report from.
     if (!fm.IsValid()) return nothing;
     const PrinterIndex index(fm);
-    // wxArrayString grows in steps of at most 4096 lines and copies every line
-    // at each step: reserve for the longest report this memory can give.
-    lines.Alloc(lines.size() + std::max<size_t>(50000, index.ReportLineEstimate()));
     ReportParams state;
     wxString message;
     const SegmentSelect select = [&index](ReportParams& p, ReportParams& s, wxString& m) {

@@ -22,6 +22,7 @@ PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& st
     }
     GrandTotalAtCurrencyChange(fm_, state_.firstRecordIndex, grandTotalAtCurrency_);
 
+    dailyLeft_ = static_cast<size_t>(index_.DailyCountIn(state_.firstRecordIndex, state_.lastRecordIndex));
     const int n = index_.size();
     dailyAheadWithin_.assign(static_cast<size_t>(n) + 1, 0);
     currencyAheadWithin_.assign(static_cast<size_t>(n) + 1, 0);
@@ -49,6 +50,8 @@ void PrinterReportBody::OnReset(const FMIndexEntry& e, const RateSet&) {
 
 void PrinterReportBody::OnDaily(const FMIndexEntry& e, const DailyReportRecord& d,
                                 const RateSet& inForce) {
+    if (Detailed()) room_.BeforeItem(WalkLines(), dailyLeft_);
+    if (dailyLeft_ > 0) --dailyLeft_;
     OnDailyReport(e, d);
     totals_.AddDailyReport(d, inForce, flags_);
 }

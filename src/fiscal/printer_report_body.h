@@ -12,6 +12,7 @@
 #include "tax_accumulator.h"
 
 #include "core/fm_datetime.h"
+#include "core/line_room.h"
 #include "core/report_params.h"
 #include "core/short_text.h"
 
@@ -37,6 +38,8 @@ protected:
     // The walk over the segment, calling the layout for every record.
     void WalkSegment() { ::WalkSegment(index_, state_, rates_, *this); }
     virtual void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) = 0;
+    // The array the layout writes its lines to during the walk.
+    virtual wxArrayString& WalkLines() = 0;
     // e is null for the rates in force at the segment start.
     virtual void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) = 0;
     // A RAM reset that no daily report of the segment takes into its section.
@@ -99,6 +102,8 @@ private:
     bool ResetStaysForLater(int n) const;
 
     SlotLabels slotLabels_;
+    LineRoom room_;
+    size_t dailyLeft_ = 0;  // daily reports of the segment not yet walked
 
     wxString taxNumber_;
     FMDateTime fiscalisationDate_;

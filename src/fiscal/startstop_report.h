@@ -12,6 +12,7 @@ public:
     void BuildReportBody(wxArrayString& lines) override;
 
 private:
+    wxArrayString& WalkLines() override { return body_.lines; }
     void OnDailyReport(const FMIndexEntry& e, const DailyReportRecord& d) override;
     void OnVatChange(const FMIndexEntry* e, const VatRateCode rates[kVatSlotCount]) override;
     void OnLoneRamReset(int n) override;
