@@ -10,6 +10,7 @@
 #include "version_label.h"
 
 #include "support/gui_pump.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
@@ -115,10 +116,9 @@ protected:
         cwd = wxGetCwd();
         ASSERT_TRUE(wxSetWorkingDirectory(KELVORRO_BIN_DIR));
         dialog = new TestDialog(nullptr);
-        settingsPath = dialog->settingsPath = wxFileName::CreateTempFileName(L"kelvorro-ini");
+        settingsPath = dialog->settingsPath = settingsDir.WxFile("config.ini");
     }
     void TearDown() override {
-        wxRemoveFile(settingsPath);
         // A dialog closed by the test is gone already.
         if (IsTopLevel(dialog)) dialog->Destroy();
         Pump();
@@ -139,6 +139,7 @@ protected:
         f.Write(text, strlen(text));
     }
 
+    TempDir settingsDir;
     TestDialog* dialog = nullptr;
     wxString cwd;
     wxString settingsPath;
@@ -498,11 +499,10 @@ TEST(Language, PolishCatalogWithoutAMessageBox) {
 // The program's Polish locale, with the system's pl_PL or without it
 // (LOCPATH pointing nowhere, as on a desktop that has no pl_PL).
 std::unique_ptr<wxLocale> PolishLocale(bool systemLocale) {
-    wxFileName nowhere(wxFileName::CreateTempFileName(L"kelvorro-locpath"));
-    if (!systemLocale) setenv("LOCPATH", nowhere.GetFullPath().utf8_str(), 1);
+    const TempDir nowhere;
+    if (!systemLocale) setenv("LOCPATH", nowhere.Path().c_str(), 1);
     std::unique_ptr<wxLocale> locale(CreateLocale(L"pl_PL"));
     unsetenv("LOCPATH");
-    wxRemoveFile(nowhere.GetFullPath());
     return locale;
 }
 

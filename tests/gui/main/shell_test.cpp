@@ -9,6 +9,8 @@
 #include "startup_fault.h"
 #include "version_label.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -44,16 +46,14 @@ TEST(ProgramFileVersion, ComesFromTheProjectVersion) {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override { path = wxFileName::CreateTempFileName(L"kelvorro-ini"); }
-    void TearDown() override {
-        if (wxFileName::FileExists(path)) wxRemoveFile(path);
-    }
+    void SetUp() override { path = dir.WxFile("config.ini"); }
     ShellSettings ReadWith(const char* text) {
         wxFFile f(path, L"wb");
         f.Write(text, strlen(text));
         f.Close();
         return ReadSettingsFile(path);
     }
+    TempDir dir;
     wxString path;
 };
 
@@ -82,7 +82,6 @@ TEST_F(SettingsFile, OnlyTheValueOneInTheRootGroupTurnsASwitchOn) {
 }
 
 TEST_F(SettingsFile, MissingFileLeavesBothOff) {
-    wxRemoveFile(path);
     const ShellSettings s = ReadSettingsFile(path);
     EXPECT_FALSE(s.settlementEnabled);
     EXPECT_FALSE(s.extendedHeader);
