@@ -307,11 +307,11 @@ uint64_t AddLane(uint64_t a, uint64_t b, uint64_t& carry) {
     return r & ((uint64_t{1} << (4 * digits)) - 1);
 }
 
-// Twelve digits per lane; false when a nibble is no decimal digit.
-bool Add12(uint8_t* a, const uint8_t* b) {
+// a += the twelve-byte value whose digits are yh (high six bytes) and yl,
+// twelve digits per lane; false when a nibble is no decimal digit.
+bool AddWidened(uint8_t* a, uint64_t yh, uint64_t yl) {
     constexpr uint64_t low48 = (uint64_t{1} << 48) - 1;
     const uint64_t xh = Load64(a) >> 16, xl = Load64(a + 4) & low48;
-    const uint64_t yh = Load64(b) >> 16, yl = Load64(b + 4) & low48;
     if (DigitFaults(xh) | DigitFaults(xl) | DigitFaults(yh) | DigitFaults(yl)) return false;
     if ((yh | yl) == 0) return true;  // most slots of a daily report are empty
     uint64_t carry = 0;
@@ -320,6 +320,11 @@ bool Add12(uint8_t* a, const uint8_t* b) {
     Store64(a, rh << 16 | rl >> 32);
     Store32(a + 8, static_cast<uint32_t>(rl));
     return true;
+}
+
+bool Add12(uint8_t* a, const uint8_t* b) {
+    constexpr uint64_t low48 = (uint64_t{1} << 48) - 1;
+    return AddWidened(a, Load64(b) >> 16, Load64(b + 4) & low48);
 }
 
 bool Add6(uint8_t* a, const uint8_t* b) {
@@ -527,6 +532,12 @@ int bcd_div_round(uint8_t* out6, const uint8_t* dividend12, const uint8_t* divis
 }
 
 void bcd_add_short(uint8_t* acc12, const uint8_t* value6) {
+    // value6 is widened in registers and read a byte at a time: it was
+    // usually just written byte by byte, and a wider load of it would wait
+    // for those stores to reach the cache.
+    uint64_t y = 0;
+    for (int i = 0; i < 6; ++i) y = y << 8 | value6[i];
+    if (!DigitFaults(y) && AddWidened(acc12, IsNegative(value6) ? EveryDigit(9, 12) : 0, y)) return;
     uint8_t wide[kMaxLen];
     bcd_widen(wide, value6);
     bcd_add(acc12, wide, kMaxLen);

@@ -19,9 +19,7 @@ void AddSales(PeriodBlock& block, const Bcd12 amounts[kVatSlotCount],
             continue;
         }
         bcd_add(block.gross[k], amounts[k], 12);
-        uint8_t tax[12];
-        TaxOf12(tax, amounts[k], rates[k]);
-        bcd_add(block.tax[k], tax, 12);
+        AddTaxOf(block.tax[k], amounts[k], rates[k]);
     }
 }
 }  // namespace

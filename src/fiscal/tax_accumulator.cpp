@@ -22,9 +22,7 @@ void ApplyRate(TaxSlot& slot, VatRateCode rate) {
 void AddAmount(TaxSlot& slot, const uint8_t* gross12) {
     if (bcd_is_zero(gross12)) return;
     if (!slot.exempt) {
-        uint8_t tax[12];
-        TaxOf12(tax, gross12, slot.rate);
-        bcd_add(slot.sum, tax, 12);
+        AddTaxOf(slot.sum, gross12, slot.rate);
     } else if (!slot.exemptIsZero) {
         bcd_add(slot.sum, gross12, 12);
     }

@@ -105,6 +105,30 @@ TEST_F(BcdProperty, AddSubMulMatchExactArithmetic) {
     }
 }
 
+// A six-byte value added to a twelve-byte sum, as the totals add taxes: the
+// same as widening it and adding, damaged digits included.
+TEST_F(BcdProperty, ShortAdditionMatchesWidenedAddition) {
+    uint8_t acc[12], value[6], viaWide[12], wide[12], r[12];
+    for (int i = 0; i < kRounds; ++i) {
+        const i128 x = Random(23), y = Random(11);
+        ToBcd12(x, acc);
+        ToBcd12(y, wide);
+        std::memcpy(value, wide + 6, 6);
+        // Every fourth round a byte of either operand with a nibble above 9.
+        if (i % 4 == 1) acc[rng() % 12] = static_cast<uint8_t>(0xA0 | (rng() % 16));
+        if (i % 4 == 3) value[rng() % 6] = static_cast<uint8_t>(0x0A + (rng() % 6));
+        std::memcpy(r, acc, 12);
+        bcd_add_short(r, value);
+        std::memcpy(viaWide, acc, 12);
+        bcd_widen(wide, value);
+        bcd_add(viaWide, wide, 12);
+        ASSERT_EQ(0, std::memcmp(r, viaWide, 12)) << "round " << i;
+        if (i % 4 == 0 || i % 4 == 2) {
+            ASSERT_EQ(Str(Wrap24(x + y)), Str(FromBcd(r, 12))) << Str(x) << " + " << Str(y);
+        }
+    }
+}
+
 TEST_F(BcdProperty, DivisionMatchesExactArithmetic) {
     uint8_t n[12], d[12], q[12], r[12], q6[6];
     for (int i = 0; i < kRounds; ++i) {
