@@ -126,8 +126,39 @@ void FMDateTime::EndOfDay() {
 }
 
 namespace {
+// "00" to "99": a date's fields are written two digits at a time.
+struct DigitPairs {
+    wchar_t pair[100][2];
+};
+
+constexpr DigitPairs MakeDigitPairs() {
+    DigitPairs p{};
+    for (int v = 0; v < 100; ++v) {
+        p.pair[v][0] = static_cast<wchar_t>(L'0' + v / 10);
+        p.pair[v][1] = static_cast<wchar_t>(L'0' + v % 10);
+    }
+    return p;
+}
+
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
 // Zero-padded decimal digits of v into out; v is never negative in a date.
 void PutNumber(wchar_t*& out, int v, int width) {
+    if (width == 2 && v >= 0 && v < 100) {
+        out[0] = kDigitPairs.pair[v][0];
+        out[1] = kDigitPairs.pair[v][1];
+        out += 2;
+        return;
+    }
+    if (width == 4 && v >= 1000 && v < 10000) {
+        const int high = v / 100, low = v % 100;
+        out[0] = kDigitPairs.pair[high][0];
+        out[1] = kDigitPairs.pair[high][1];
+        out[2] = kDigitPairs.pair[low][0];
+        out[3] = kDigitPairs.pair[low][1];
+        out += 4;
+        return;
+    }
     wchar_t digits[12];
     int n = 0;
     unsigned u = v < 0 ? 0u : static_cast<unsigned>(v);

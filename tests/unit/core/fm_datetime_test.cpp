@@ -63,15 +63,24 @@ TEST(FMDateTime, RecordSecondsBeyondSignedSpan) {
 
 // Counts become dates four years at a time up to 2100 (not a leap year) and
 // year by year after: every day's date, 2000 to 2136, is the one wxDateTime
-// gives, and the short date-and-time text is the two texts joined.
+// gives, its texts are printf's, and the short date-and-time text is the two
+// texts joined.
 TEST(FMDateTime, EveryDayMatchesTheCalendar) {
     const double noonOfFirstDay = 2451545.0;  // Julian day of 2000-01-01 12:00 UTC
     for (int64_t day = 0; day * 86400 <= FMDateTime::kMaxFromSeconds; ++day) {
-        const FMDateTime d(day * 86400 + 3723);
+        const int64_t timeOfDay = (day * 7919) % 86400;  // every hour and minute in turn
+        const FMDateTime d(day * 86400 + timeOfDay);
         const wxDateTime expected(noonOfFirstDay + static_cast<double>(day));
-        ASSERT_EQ(d.year + 1900, expected.GetYear(wxDateTime::UTC)) << day;
-        ASSERT_EQ(d.month, static_cast<int>(expected.GetMonth(wxDateTime::UTC))) << day;
-        ASSERT_EQ(d.day, expected.GetDay(wxDateTime::UTC)) << day;
+        const int year = expected.GetYear(wxDateTime::UTC);
+        const int month0 = static_cast<int>(expected.GetMonth(wxDateTime::UTC));
+        const int mday = expected.GetDay(wxDateTime::UTC);
+        ASSERT_EQ(d.year + 1900, year) << day;
+        ASSERT_EQ(d.month, month0) << day;
+        ASSERT_EQ(d.day, mday) << day;
+        const int h = static_cast<int>(timeOfDay / 3600), m = static_cast<int>(timeOfDay % 3600 / 60),
+                  s = static_cast<int>(timeOfDay % 60);
+        ASSERT_EQ(d.FormatDate(), wxString::Format(L"%04d-%02d-%02d", year, month0 + 1, mday)) << day;
+        ASSERT_EQ(d.FormatTime(), wxString::Format(L"%02d:%02d:%02d", h, m, s)) << day;
         ASSERT_EQ(wxString(d.FormatDateHourMinute()), d.FormatDate() + L" " + d.FormatHourMinute())
             << day;
     }
