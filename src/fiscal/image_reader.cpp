@@ -26,13 +26,6 @@ bool ImageReader::read_u4be(int64_t offset, uint32_t& out) const {
     return true;
 }
 
-const uint8_t* ComplementCursor::Take(int n) {
-    const uint8_t* p = ok_ ? image_.Span(pos_, n) : nullptr;
-    if (!p) ok_ = false;
-    pos_ += n;
-    return p;
-}
-
 void ComplementCursor::Bytes(uint8_t* out, int n) {
     const uint8_t* p = Take(n);
     if (!p) {
@@ -50,22 +43,20 @@ void ComplementCursor::Bytes(uint8_t* out, int n) {
     for (; i < n; ++i) out[i] = static_cast<uint8_t>(0xFF - p[i]);
 }
 
-uint32_t ComplementCursor::U2() {
-    uint8_t b[2];
-    Bytes(b, 2);
-    return static_cast<uint32_t>(b[0]) << 8 | b[1];
-}
-
-uint32_t ComplementCursor::U4() {
-    uint8_t b[4];
-    Bytes(b, 4);
-    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
-           static_cast<uint32_t>(b[2]) << 8 | b[3];
-}
-
 void ComplementCursor::Amount8(uint8_t* out12) {
-    std::memset(out12, 0, 4);
-    Bytes(out12 + 4, 8);
+    const uint8_t* p = Take(8);
+    uint64_t w = 0;
+    if (p) {
+        std::memcpy(&w, p, 8);
+        w = ~w;
+    }
+    // Stored as the first eight bytes and the last four, the way the sums
+    // read an amount back (a read across two stores waits for both).
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte order");
+    const uint64_t head = w << 32;
+    const uint32_t tail = static_cast<uint32_t>(w >> 32);
+    std::memcpy(out12, &head, 8);
+    std::memcpy(out12 + 8, &tail, 4);
 }
 
 void ComplementCursor::Amount6(uint8_t* out6) { Bytes(out6, 6); }

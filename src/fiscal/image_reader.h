@@ -54,9 +54,26 @@ public:
     uint32_t PlainU2();
 
 private:
-    const uint8_t* Take(int n);
+    const uint8_t* Take(int n) {
+        const uint8_t* p = ok_ ? image_.Span(pos_, n) : nullptr;
+        if (!p) ok_ = false;
+        pos_ += n;
+        return p;
+    }
 
     const ImageReader& image_;
     int64_t pos_;
     bool ok_ = true;
 };
+
+// The fixed-size reads are inline: a daily report is some thirty of them.
+inline uint32_t ComplementCursor::U2() {
+    const uint8_t* p = Take(2);
+    return p ? (0xFFu - p[0]) << 8 | (0xFFu - p[1]) : 0;
+}
+
+inline uint32_t ComplementCursor::U4() {
+    const uint8_t* p = Take(4);
+    return p ? (0xFFu - p[0]) << 24 | (0xFFu - p[1]) << 16 | (0xFFu - p[2]) << 8 | (0xFFu - p[3])
+             : 0;
+}
