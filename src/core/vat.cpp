@@ -47,17 +47,13 @@ void FromNumber(i128 value, int len, uint8_t* out) {
     }
 }
 
-// A byte's two packed digits as their value (0xFF when a nibble is above 9),
-// and a value below 100 packed: amounts go through two digits per step.
+// A value below 100 as one packed byte: amounts go out two digits per step.
 struct DigitPairs {
-    uint8_t value[256];
     uint8_t packed[100];
 };
 
 constexpr DigitPairs MakeDigitPairs() {
     DigitPairs p{};
-    for (int b = 0; b < 256; ++b)
-        p.value[b] = (b >> 4) > 9 || (b & 0x0F) > 9 ? 0xFF : static_cast<uint8_t>((b >> 4) * 10 + (b & 0x0F));
     for (int v = 0; v < 100; ++v) p.packed[v] = static_cast<uint8_t>((v / 10) << 4 | v % 10);
     return p;
 }
@@ -77,23 +73,39 @@ void PutPacked6(int64_t v, uint8_t* out) {
     }
 }
 
+// True when every nibble of x is a decimal digit: none has bit 3 together
+// with bit 2 or bit 1.
+bool AllDecimal(uint64_t x) {
+    constexpr uint64_t b3 = 0x8888888888888888ULL, b2 = 0x4444444444444444ULL,
+                       b1 = 0x2222222222222222ULL;
+    return (x & b3 & ((x & b2) << 1 | (x & b1) << 2)) == 0;
+}
+
+// Up to sixteen packed decimal digits as their value, all lanes at once:
+// digit pairs to bytes, bytes to 16-bit lanes, those to 32-bit lanes.
+uint64_t PackedValue(uint64_t x) {
+    x = (x & 0x0F0F0F0F0F0F0F0FULL) + ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) * 10;
+    x = (x & 0x00FF00FF00FF00FFULL) + ((x >> 8) & 0x00FF00FF00FF00FFULL) * 100;
+    x = (x & 0x0000FFFF0000FFFFULL) + ((x >> 16) & 0x0000FFFF0000FFFFULL) * 10000;
+    return (x & 0xFFFFFFFFULL) + (x >> 32) * 100000000ULL;
+}
+
 // Amounts below 10^14 grosz (every real amount) in 64-bit arithmetic: the
 // product with a rate of at most 9999 stays far below 2^63. net6 may be null.
 bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRateCode rate) {
-    for (int i = 0; i < 5; ++i)
-        if (gross12[i] != 0) return false;  // large or negative
-    int64_t u = 0;
-    for (int i = 5; i < 12; ++i) {
-        const uint8_t pair = kDigitPairs.value[gross12[i]];
-        if (pair > 99) return false;
-        u = u * 100 + pair;
-    }
-    int64_t r = 0;
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        const int digit = (rate >> shift) & 0x0F;
-        if (digit > 9) return false;
-        r = r * 10 + digit;
-    }
+    // Read as the first eight bytes and the last four, the way amounts are
+    // stored (a read across two recent stores waits for both).
+    uint64_t head;
+    uint32_t tail;
+    std::memcpy(&head, gross12, 8);
+    std::memcpy(&tail, gross12 + 8, 4);
+    head = __builtin_bswap64(head);
+    tail = __builtin_bswap32(tail);
+    if (head >> 24 != 0) return false;  // large or negative: bytes 0-4 hold digits
+    const uint64_t digits = (head & 0xFFFFFF) << 32 | tail;
+    if (!AllDecimal(digits) || !AllDecimal(rate)) return false;
+    const int64_t u = static_cast<int64_t>(PackedValue(digits));
+    const int64_t r = static_cast<int64_t>(PackedValue(rate));
     const int64_t limit6 = 500000000000LL;
     const int64_t g = u < limit6 ? u : 0;  // narrowing failed: 0
     int64_t tax = 0;

@@ -47,4 +47,15 @@ TEST(Vat, SplitExamples) {
     }
 }
 
+// A nibble above 9 (damaged data) counts as 9 in the product, as the digit
+// arithmetic has it; no binary shortcut may read it as 10.
+TEST(Vat, DamagedDigitsSplitAsNines) {
+    bcd_set_decimal_char(',');
+    const std::vector<uint8_t> gross = Hex("00 00 00 00 00 00 00 00 00 00 01 0A");
+    uint8_t tax[6], net[6];
+    VatSplit(tax, net, gross.data(), 0x2300);
+    EXPECT_EQ("0,20", Amount(tax));  // 1,09 at 23 %; read as 1,10 it would be 0,21
+    EXPECT_EQ("0,89", Amount(net));
+}
+
 }  // namespace
