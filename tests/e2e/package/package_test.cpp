@@ -277,6 +277,9 @@ TEST_F(PackageTest, InstalledWindowWorksInTheUsersFolderAndLoadsAFile) {
     Shell("xdotool mousemove --window " + chooser + " 100 100 windowfocus " + chooser);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shell("xdotool key ctrl+l");
+    // On a loaded machine the location field takes a moment to appear; keys
+    // typed before it has the focus would be lost from the path.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     Shell("xdotool type --delay 10 " + Quote(dir / "work/ZEJ 00004242.fm"));
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the completion popup comes and goes
     Shell("xdotool key Return");
