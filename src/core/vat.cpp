@@ -61,16 +61,23 @@ constexpr DigitPairs MakeDigitPairs() {
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
 // v (above -5*10^11, below 10^12) as six packed bytes in ten's complement;
-// four digits at a time in 32-bit arithmetic.
+// four digits at a time in 32-bit arithmetic. The bytes are gathered in a
+// register and stored as four and two, the way the split's results are
+// read straight after (a read across byte stores waits for all of them).
 void PutPacked6(int64_t v, uint8_t* out) {
     const uint64_t w = static_cast<uint64_t>(v < 0 ? v + 1000000000000LL : v);
     const uint32_t high = static_cast<uint32_t>(w / 100000000), low = static_cast<uint32_t>(w % 100000000);
     const uint32_t parts[3] = {high, low / 10000, low % 10000};
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t hundreds = parts[i] / 100;
-        out[2 * i] = kDigitPairs.packed[hundreds];
-        out[2 * i + 1] = kDigitPairs.packed[parts[i] - hundreds * 100];
+    uint64_t bytes = 0;
+    for (const uint32_t part : parts) {
+        const uint32_t hundreds = part / 100;
+        bytes = bytes << 16 | uint32_t{kDigitPairs.packed[hundreds]} << 8 |
+                kDigitPairs.packed[part - hundreds * 100];
     }
+    const uint32_t head = __builtin_bswap32(static_cast<uint32_t>(bytes >> 16));
+    const uint16_t tail = __builtin_bswap16(static_cast<uint16_t>(bytes));
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + 4, &tail, 2);
 }
 
 // True when every nibble of x is a decimal digit: none has bit 3 together
