@@ -1,6 +1,8 @@
 #include "line_room.h"
 
-void LineRoom::BeforeItem(wxArrayString& lines, size_t itemsLeft) {
+void LineRoom::BeforeItem(wxArrayString& lines) {
+    const size_t itemsLeft = itemsLeft_;
+    if (itemsLeft_ > 0) --itemsLeft_;
     if (itemsSeen_++ == 0) firstLine_ = lines.size();
     if (capacity_ >= lines.size() + kSlack) return;
     const size_t done = itemsSeen_ - 1;

@@ -10,10 +10,11 @@
 
 class LineRoom {
 public:
-    // Called before each item (a daily report) with the number of items left,
-    // this one included. Lines between items and after the last one (totals,
-    // footers) fit the slack kept after the last item.
-    void BeforeItem(wxArrayString& lines, size_t itemsLeft);
+    // items: how many items (daily reports) the lines will hold at most.
+    explicit LineRoom(size_t items) : itemsLeft_(items) {}
+    // Called before each item. Lines between items and after the last one
+    // (totals, footers) fit the slack kept after the last item.
+    void BeforeItem(wxArrayString& lines);
 
     static constexpr size_t kSlack = 512;
     // Room made before any item was seen.
@@ -23,6 +24,7 @@ public:
 private:
     void Grow(wxArrayString& lines, size_t capacity);
 
+    size_t itemsLeft_;     // this one included
     size_t capacity_ = 0;  // the array's size after our last Alloc; 0 before it
     size_t firstLine_ = 0;
     size_t itemsSeen_ = 0;

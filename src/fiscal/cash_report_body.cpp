@@ -31,14 +31,18 @@ wxString HourMinute(const FMDateTime& d) { return d.FormatTime().Left(5); }
 bool NotAfter(const FMDateTime& a, const FMDateTime& b) {
     return static_cast<uint64_t>(a.seconds) <= static_cast<uint64_t>(b.seconds);
 }
+// Daily reports among the segment's records.
+size_t DailyCountIn(const FM_Kapra& fm, const ReportParams& segment) {
+    size_t count = 0;
+    CashRecordRef r;
+    for (int i = segment.firstRecordIndex; i <= segment.lastRecordIndex && fm.RecordAt(i, r); ++i)
+        count += r.kind == CASH_DAILY_REPORT;
+    return count;
+}
 }  // namespace
 
 CashReportBody::CashReportBody(const FM_Kapra& fm, ReportParams& state, wxArrayString& lines)
-    : fm_(fm), state_(state), lines_(lines) {
-    CashRecordRef r;
-    for (int i = state_.firstRecordIndex; i <= state_.lastRecordIndex && fm_.RecordAt(i, r); ++i)
-        dailyLeft_ += r.kind == CASH_DAILY_REPORT;
-}
+    : fm_(fm), state_(state), lines_(lines), room_(DailyCountIn(fm, state)) {}
 
 void CashReportBody::Line(const wxString& label, const wxString& value) {
     AddLabelValueLines(lines_, label, value, INT_MAX);
@@ -103,7 +107,7 @@ void CashReportBody::OnReset(const CashRecordRef& r, const RateSet&) {
 void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& record,
                              const RateSet& inForce) {
     if (Detailed()) {
-        room_.BeforeItem(lines_, dailyLeft_);
+        room_.BeforeItem(lines_);
         // The RAM resets since the previous daily report, oldest first.
         std::vector<int> resets;
         CashRecordRef before;
@@ -124,7 +128,6 @@ void CashReportBody::OnDaily(const CashRecordRef& r, const DailyReportRecord& re
         countFrom_ = lines_.size();
         totals_.ramResetCount += static_cast<int32_t>(resets.size());
     }
-    if (dailyLeft_ > 0) --dailyLeft_;
     AddToPeriodTotals(totals_, record, inForce);
 }
 

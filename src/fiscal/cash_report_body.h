@@ -64,8 +64,7 @@ private:
     RateSet rateSet_;
     SlotLabels slotLabels_;
     RepeatedLines totalsLines_;
-    LineRoom room_;
-    size_t dailyLeft_ = 0;  // daily reports of the segment not yet walked
+    LineRoom room_;  // for the segment's daily reports
     // Where the lines that the next daily report counts begin: after the
     // header, then after each daily report.
     size_t countFrom_ = 0;

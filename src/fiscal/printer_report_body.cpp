@@ -14,7 +14,8 @@ PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& st
       fm_(index.fm),
       state_(state),
       flags_(index.fm.Flags()),
-      workMode_(index.fm.CurrentWorkMode()) {
+      workMode_(index.fm.CurrentWorkMode()),
+      room_(static_cast<size_t>(index.DailyCountIn(state.firstRecordIndex, state.lastRecordIndex))) {
     const int fiscal = index_.FirstOf(KIND_FISCALISATION);
     if (fiscal >= 0) {
         taxNumber_ = fm_.ReadText(index_[fiscal].dataOffset, FM_SolvarEV::kTextLength);
@@ -22,7 +23,6 @@ PrinterReportBody::PrinterReportBody(const PrinterIndex& index, ReportParams& st
     }
     GrandTotalAtCurrencyChange(fm_, state_.firstRecordIndex, grandTotalAtCurrency_);
 
-    dailyLeft_ = static_cast<size_t>(index_.DailyCountIn(state_.firstRecordIndex, state_.lastRecordIndex));
     const int n = index_.size();
     dailyAheadWithin_.assign(static_cast<size_t>(n) + 1, 0);
     currencyAheadWithin_.assign(static_cast<size_t>(n) + 1, 0);
@@ -50,8 +50,7 @@ void PrinterReportBody::OnReset(const FMIndexEntry& e, const RateSet&) {
 
 void PrinterReportBody::OnDaily(const FMIndexEntry& e, const DailyReportRecord& d,
                                 const RateSet& inForce) {
-    if (Detailed()) room_.BeforeItem(WalkLines(), dailyLeft_);
-    if (dailyLeft_ > 0) --dailyLeft_;
+    if (Detailed()) room_.BeforeItem(WalkLines());
     OnDailyReport(e, d);
     totals_.AddDailyReport(d, inForce, flags_);
 }

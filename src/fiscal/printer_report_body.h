@@ -102,8 +102,7 @@ private:
     bool ResetStaysForLater(int n) const;
 
     SlotLabels slotLabels_;
-    LineRoom room_;
-    size_t dailyLeft_ = 0;  // daily reports of the segment not yet walked
+    LineRoom room_;  // for the segment's daily reports
 
     wxString taxNumber_;
     FMDateTime fiscalisationDate_;

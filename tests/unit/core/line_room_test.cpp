@@ -16,12 +16,12 @@ struct Walk {
     const wchar_t* firstBuffer = nullptr;
 
     void Run(size_t header, size_t items, size_t (*perItem)(size_t), size_t footer) {
-        LineRoom room;
+        LineRoom room(items);
         size_t n = 0;
         for (size_t i = 0; i < header; ++i) lines.Add(LineText(n++));
         firstBuffer = lines[0].wx_str();
         for (size_t item = 0; item < items; ++item) {
-            room.BeforeItem(lines, items - item);
+            room.BeforeItem(lines);
             for (size_t i = 0; i < perItem(item); ++i) lines.Add(LineText(n++));
         }
         for (size_t i = 0; i < footer; ++i) lines.Add(LineText(n++));
@@ -61,10 +61,10 @@ TEST(LineRoom, LinesAreMovedNeverCopiedAndKeepTheirOrder) {
 
 TEST(LineRoom, AnItemLongerThanTheSlackStillKeepsEveryLine) {
     wxArrayString lines;
-    LineRoom room;
+    LineRoom room(20);
     size_t n = 0;
     for (size_t item = 0; item < 20; ++item) {
-        room.BeforeItem(lines, 20 - item);
+        room.BeforeItem(lines);
         const size_t count = item == 10 ? 3 * LineRoom::kSlack : 5;
         for (size_t i = 0; i < count; ++i) lines.Add(LineText(n++));
     }
