@@ -1,5 +1,6 @@
 #include "bcd.h"
 
+#include "packed_digits.h"
 #include "short_text.h"
 
 #include <wx/string.h>
@@ -276,19 +277,6 @@ void Store64(uint8_t* p, uint64_t x) {
 void Store32(uint8_t* p, uint32_t x) {
     x = __builtin_bswap32(x);
     std::memcpy(p, &x, 4);
-}
-
-// The nibble n in each of the low digits of a 64-bit lane.
-constexpr uint64_t EveryDigit(unsigned n, int digits) {
-    uint64_t x = 0;
-    for (int i = 0; i < digits; ++i) x = x << 4 | n;
-    return x;
-}
-
-// Non-zero when a nibble of x is above 9: bit 3 set together with bit 2 or bit 1.
-uint64_t DigitFaults(uint64_t x) {
-    constexpr uint64_t b3 = EveryDigit(8, 16), b2 = EveryDigit(4, 16), b1 = EveryDigit(2, 16);
-    return x & b3 & ((x & b2) << 1 | (x & b1) << 2);
 }
 
 // Packed-BCD addition of up to twelve digits with carry, in binary: every

@@ -1,6 +1,7 @@
 #include "vat.h"
 
 #include "bcd.h"
+#include "packed_digits.h"
 
 #include <cstring>
 
@@ -80,14 +81,6 @@ void PutPacked6(int64_t v, uint8_t* out) {
     std::memcpy(out + 4, &tail, 2);
 }
 
-// True when every nibble of x is a decimal digit: none has bit 3 together
-// with bit 2 or bit 1.
-bool AllDecimal(uint64_t x) {
-    constexpr uint64_t b3 = 0x8888888888888888ULL, b2 = 0x4444444444444444ULL,
-                       b1 = 0x2222222222222222ULL;
-    return (x & b3 & ((x & b2) << 1 | (x & b1) << 2)) == 0;
-}
-
 // Up to sixteen packed decimal digits as their value, all lanes at once:
 // digit pairs to bytes, bytes to 16-bit lanes, those to 32-bit lanes.
 uint64_t PackedValue(uint64_t x) {
@@ -110,7 +103,7 @@ bool VatSplitSmall(uint8_t* tax6, uint8_t* net6, const uint8_t* gross12, VatRate
     tail = __builtin_bswap32(tail);
     if (head >> 24 != 0) return false;  // large or negative: bytes 0-4 hold digits
     const uint64_t digits = (head & 0xFFFFFF) << 32 | tail;
-    if (!AllDecimal(digits) || !AllDecimal(rate)) return false;
+    if (DigitFaults(digits) | DigitFaults(rate)) return false;
     const int64_t u = static_cast<int64_t>(PackedValue(digits));
     const int64_t r = static_cast<int64_t>(PackedValue(rate));
     const int64_t limit6 = 500000000000LL;
