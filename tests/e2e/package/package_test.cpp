@@ -142,8 +142,8 @@ TEST_F(PackageTest, LayoutAndDependencies) {
 
 
     const Outcome depends = Shell("dpkg-deb -f " + Quote(deb) + " Depends");
-    for (const char* package : {"libwxgtk3.2-1", "libmbedcrypto7", "libcairo2", "fonts-dejavu-core",
-                                "wx3.2-i18n"})
+    for (const char* package : {"libwxgtk3.2-1", "libmbedcrypto7", "libcairo2", "libmimalloc2.0",
+                                "fonts-dejavu-core", "wx3.2-i18n"})
         EXPECT_NE(std::string::npos, depends.out.find(package)) << depends.out;
 }
 
