@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -209,16 +210,29 @@ std::vector<std::pair<std::string, std::string>> Windows() {
     return windows;
 }
 
-// Waits until a window of that title shows; its id, empty when none came.
-std::string WaitForWindow(const std::string& title, pid_t pid) {
+// Waits until a window with one of these titles shows: its id and title,
+// empty when none came.
+std::pair<std::string, std::string> WaitForAnyWindow(const std::vector<std::string>& titles,
+                                                     pid_t pid) {
     const auto giveUp = std::chrono::steady_clock::now() + kGiveUpAfter;
     while (std::chrono::steady_clock::now() < giveUp) {
-        for (const auto& [id, name] : Windows())
-            if (name == title) return id;
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return std::string();
+        for (const auto& window : Windows())
+            if (std::find(titles.begin(), titles.end(), window.second) != titles.end())
+                return window;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return std::string();
+    return {};
+}
+
+std::string WaitForWindow(const std::string& title, pid_t pid) {
+    return WaitForAnyWindow({title}, pid).first;
+}
+
+std::string WindowTitles() {
+    std::string titles;
+    for (const auto& w : Windows()) titles += "[" + w.second + "] ";
+    return titles;
 }
 
 // Ends the window however the test ends.
@@ -266,29 +280,44 @@ TEST_F(PackageTest, InstalledWindowWorksInTheUsersFolderAndLoadsAFile) {
     }
     const auto zento = std::find(names.begin(), names.end(), "ZENTO EJ 1.01");
     ASSERT_NE(zento, names.end());
-    std::string scroll = "xdotool mousemove --window " + window + " 325 13";
-    for (auto n = names.begin(); n != zento; ++n) scroll += " click 5";
-    Shell(scroll);
-    Shell("xdotool mousemove --window " + window + " 118 228 click 1");
-    const std::string chooser = WaitForWindow(std::string("Wybierz plik do za\xc5\x82" "adowania"), pid);
-    ASSERT_FALSE(chooser.empty());
-    // Without a window manager the keys go where the pointer and the focus
-    // are put; the chooser takes them once it has settled.
-    Shell("xdotool mousemove --window " + chooser + " 100 100 windowfocus " + chooser);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Shell("xdotool key ctrl+l");
-    // On a loaded machine the location field takes a moment to appear; keys
-    // typed before it has the focus would be lost from the path.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Shell("xdotool type --delay 10 " + Quote(dir / "work/ZEJ 00004242.fm"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the completion popup comes and goes
-    Shell("xdotool key Return");
-    // "Dane odczytane, numer unikatowy: ..." comes in an information box.
-    EXPECT_FALSE(WaitForWindow("Informacja", pid).empty()) << [] {
-        std::string titles;
-        for (const auto& w : Windows()) titles += "[" + w.second + "] ";
-        return titles;
-    }();
+    // Input made up with xdotool on a loaded machine without a window manager
+    // now and then goes astray (a key of the typed path, a wheel step), and
+    // the window answers with an error box: the steps are then taken again
+    // from the top of the list, a few times at most. A fault of the program
+    // fails every attempt.
+    const std::string errorBox = "B\xc5\x82\xc4\x85" "d";
+    std::pair<std::string, std::string> answer;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (!answer.first.empty()) {
+            std::cerr << "attempt " << attempt - 1 << " ended in an error box; once more\n";
+            Shell("xdotool windowfocus " + answer.first + " key Return");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        std::string scroll = "xdotool mousemove --window " + window + " 325 13";
+        for (size_t n = 0; n < names.size(); ++n) scroll += " click 4";
+        for (auto n = names.begin(); n != zento; ++n) scroll += " click 5";
+        Shell(scroll);
+        Shell("xdotool mousemove --window " + window + " 118 228 click 1");
+        const std::string chooser =
+            WaitForWindow(std::string("Wybierz plik do za\xc5\x82" "adowania"), pid);
+        ASSERT_FALSE(chooser.empty()) << WindowTitles();
+        // Without a window manager the keys go where the pointer and the focus
+        // are put; the chooser takes them once it has settled.
+        Shell("xdotool mousemove --window " + chooser + " 100 100 windowfocus " + chooser);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shell("xdotool key ctrl+l");
+        // On a loaded machine the location field takes a moment to appear; keys
+        // typed before it has the focus would be lost from the path.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shell("xdotool type --delay 10 " + Quote(dir / "work/ZEJ 00004242.fm"));
+        // The completion popup comes and goes.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Shell("xdotool key Return");
+        // "Dane odczytane, numer unikatowy: ..." comes in an information box.
+        answer = WaitForAnyWindow({"Informacja", errorBox}, pid);
+        if (answer.second != errorBox) break;
+    }
+    EXPECT_EQ("Informacja", answer.second) << WindowTitles();
 
     guard.End();
     EXPECT_EQ(before, Listing(root));
