@@ -1,13 +1,9 @@
 #include "tax_of.h"
 
 #include "core/bcd.h"
+#include "core/packed_digits.h"
 
-bool IsTaxRate(VatRateCode rate) {
-    for (int shift = 0; shift < 16; shift += 4) {
-        if (((rate >> shift) & 0xF) > 9) return false;
-    }
-    return true;
-}
+bool IsTaxRate(VatRateCode rate) { return DigitFaults(rate) == 0; }
 
 void AddTaxOf(uint8_t* sum12, const uint8_t* gross12, VatRateCode rate) {
     if (!IsTaxRate(rate)) {
