@@ -14,7 +14,6 @@
 namespace {
 
 const uint32_t kFlags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
-const FMDateTime kToday(2026, 0, 1, 12, 0, 0);
 
 std::vector<uint8_t> FullPrinterMemory() {
     FmImageBuilder b(0x100000, kFlags);
@@ -56,7 +55,7 @@ void BM_PrinterMemory1MiB(benchmark::State& state) {
     const std::vector<uint8_t> memory = FullPrinterMemory();
     size_t findings = 0;
     for (auto _ : state) {
-        const PlausibilityFindings f = CheckPrinterMemory(memory.data(), memory.size(), kFlags, kToday);
+        const PlausibilityFindings f = CheckPrinterMemory(memory.data(), memory.size(), kFlags);
         findings = f.count();
         benchmark::DoNotOptimize(findings);
     }
@@ -68,7 +67,7 @@ void BM_CashRecords1841(benchmark::State& state) {
     const FiscalRecordList records = FullCashMemory();
     size_t findings = 0;
     for (auto _ : state) {
-        const PlausibilityFindings f = CheckCashRecords(records, 0, kToday);
+        const PlausibilityFindings f = CheckCashRecords(records, 0);
         findings = f.count();
         benchmark::DoNotOptimize(findings);
     }

@@ -86,7 +86,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 // The plausibility check reads the same bytes under the same flags.
 void Check(const uint8_t* image, size_t size, uint32_t flags) {
     const PlausibilityFindings findings =
-        CheckPrinterMemory(image, size, flags, FMDateTime(2026, 0, 1, 0, 0, 0));
+        CheckPrinterMemory(image, size, flags);
     if (findings.kept().size() > PlausibilityFindings::kKept) std::abort();
     FindingsText(findings);
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both flag sets that switch whole sections.
     const uint32_t flags = size % 2 ? FLAG_KWITY_PARKING | FLAG_HEAD_SEKCJA : FLAG_NO_EJ;
     const FM_Kapra fm(records, flags, unique);
-    FindingsText(CheckCashRecords(records, flags, FMDateTime(2026, 0, 1, 0, 0, 0)));
+    FindingsText(CheckCashRecords(records, flags));
     fm.FiscalisationDate();
     fm.IsReadOnly();
     const int last = fm.DailyReportCount();

@@ -7,6 +7,7 @@
 
 #include "core/ui_text.h"
 #include "devices/device_factory.h"
+#include "devices/integrity_record.h"
 #include "devices/report_request.h"
 #include "output/report_file.h"
 
@@ -40,12 +41,10 @@ int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descripto
     const Failure fail(err);
     wxFileName data(path);
     data.SetExt(L"fm");
-    if (const int refused =
-            CheckDataFileBeforeLoad(catalog.catalog, descriptor, data.GetFullPath(), force, err))
+    if (const int refused = CheckDataFileBeforeLoad(catalog.catalog, descriptor, data.GetFullPath(),
+                                                    force, implausible, err))
         return refused;
-    wxFileName header(data);
-    header.SetExt(L"hdr");
-    if (!header.FileExists())
+    if (!HasHeaderFile(data.GetFullPath()))
         err << Utf8(TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek zostanie "
                        "pusty."))
             << "\n";
@@ -53,7 +52,7 @@ int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descripto
     if (!reader) return fail(TR("Błąd wyboru urządzenia! (2)"));
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0)
-        return fail(wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+        return fail(LoadFailureText(code, reader->GetErrorText()));
     if (const int refused = CheckDataAfterLoad(catalog.catalog, descriptor, *reader, err))
         return refused;
     if (reader->GetUniqueNumber().empty())

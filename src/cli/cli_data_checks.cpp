@@ -14,26 +14,29 @@ int Refuse(const wxString& text, std::ostream& err) {
 }  // namespace
 
 int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                            const wxString& path, bool force, std::ostream& err) {
+                            const wxString& path, bool force, bool& forced, std::ostream& err) {
     const DataFileGate gate = InspectDataFile(path);
     if (gate.outcome == DataFileGate::Missing) return Refuse(gate.text, err);
-    if (gate.outcome == DataFileGate::Changed) {
-        if (!force) return Refuse(gate.text, err);
-        err << (gate.text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
-    }
+    auto overruled = [&](const wxString& text) {
+        if (!force) return false;
+        err << (text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
+        forced = true;
+        return true;
+    };
+    if (gate.outcome == DataFileGate::Changed && !overruled(gate.text)) return Refuse(gate.text, err);
     const wxString refusal = SavedKindRefusal(catalog, chosen, InspectSavedData(path));
-    return refusal.empty() ? 0 : Refuse(refusal, err);
+    return refusal.empty() || overruled(refusal) ? 0 : Refuse(refusal, err);
 }
 
 int CheckDataAfterLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                        const BaseDevice& reader, std::ostream& err) {
-    const wxString refusal = DataKindRefusal(catalog, chosen, reader, FMDateTime::Now());
+    const wxString refusal = DataKindRefusal(catalog, chosen, reader);
     return refusal.empty() ? 0 : Refuse(refusal, err);
 }
 
 bool WarnImplausible(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                      const BaseDevice& reader, std::ostream& err) {
-    const wxString warning = PlausibilityWarning(catalog, chosen, reader, FMDateTime::Now());
+    const wxString warning = PlausibilityWarning(catalog, chosen, reader);
     if (warning.empty()) return false;
     err << warning.utf8_string();
     if (!warning.EndsWith(L"\n")) err << "\n";

@@ -13,9 +13,10 @@
 constexpr int kExitImplausible = 4;
 
 // Before the load: 0, or 1 with the message on err. A file that differs
-// from its integrity record is refused unless force.
+// from its integrity record, or was saved for another device, is refused
+// unless force; then forced is set (the data come with a warning).
 int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                            const wxString& path, bool force, std::ostream& err);
+                            const wxString& path, bool force, bool& forced, std::ostream& err);
 // After the load: 0, or 1 when the data plainly belong to another kind.
 int CheckDataAfterLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                        const BaseDevice& reader, std::ostream& err);

@@ -115,6 +115,11 @@ wxString ReadFailureText(const wxString& errorText) {
     return text;
 }
 
+wxString LoadFailureText(int code, const wxString& errorText) {
+    const wxString text = wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code);
+    return errorText.empty() ? text : text + L"\n" + errorText;
+}
+
 wxString ResumeQuestion(int percent) {
     return wxString::Format(TR("Znaleziono przerwany odczyt tego urządzenia (%d %%). Kontynuować odczyt?"),
                             percent);

@@ -38,6 +38,8 @@ enum ReaderResult : int {
 // What the window and the CLI say when a read fails: the reader's error text
 // below a common first line, ending in one full stop.
 wxString ReadFailureText(const wxString& errorText);
+// A failed load: its code, and the reader's reason on a line of its own when it gives one.
+wxString LoadFailureText(int code, const wxString& errorText);
 
 // What a worker's helpers may do to the reader they work for.
 class WorkerContext {
@@ -120,7 +122,7 @@ public:
     virtual int MakeDailyExport(DailyExport& out, ReportParams& params) = 0;
     // How the data held fit a device with these catalog flags (the reader's
     // own, or another kind's when looking for the one they fit).
-    virtual PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const = 0;
+    virtual PlausibilityFindings CheckData(uint32_t flags) const = 0;
 
     // Where interrupted reads are kept and whether to continue one; without
     // a folder nothing is kept.

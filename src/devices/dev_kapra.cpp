@@ -3,6 +3,7 @@
 #include "driver_library.h"
 #include "kapra_read.h"
 #include "integrity_record.h"
+#include "core/ui_text.h"
 #include "record_file.h"
 
 #include "core/safe_file.h"
@@ -36,12 +37,15 @@ int DevKapra::SaveDataAs(const wxString& directory, const wxString& name, int ov
     const int saved = SaveRecordFileAs(directory, name, uniqueNumber, overwrite, records, headerText,
                                        catalogDescriptor.className);
     if (saved == SAVE_RECORDS_OK || saved == SAVE_RECORDS_HEADER_FAILED)
-        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath(),
+                             SavedDeviceOf(catalogDescriptor));
     return saved;
 }
 
-PlausibilityFindings DevKapra::CheckData(uint32_t flags, const FMDateTime& today) const {
-    return CheckCashRecords(records, flags, today);
+PlausibilityFindings DevKapra::CheckData(uint32_t flags) const {
+    PlausibilityFindings findings = fileFindings;
+    findings.Append(CheckCashRecords(records, flags));
+    return findings;
 }
 
 PartialRead DevKapra::HeldPart() const {
@@ -54,9 +58,23 @@ PartialRead DevKapra::HeldPart() const {
 }
 
 int DevKapra::LoadData(const wxString& path) {
-    errorCode = LoadRecordFile(path, records, uniqueNumber, headerText);
+    RecordFileAudit audit;
+    errorCode = LoadRecordFile(path, records, uniqueNumber, headerText, &audit);
+    errorText.clear();
+    if (errorCode == LOAD_RECORDS_INCOMPLETE)
+        errorText = wxString::Format(TR("Plik danych jest niekompletny: %d z %lld rekordów"),
+                                     static_cast<int>(audit.recordsPresent),
+                                     static_cast<long long>(audit.count));
+    else if (errorCode == LOAD_RECORDS_BAD_COUNT)
+        errorText = audit.countKnown
+                        ? wxString::Format(TR("Plik danych jest uszkodzony: liczba rekordów %lld, a "
+                                              "pamięć kasy ma %d pozycji"),
+                                           static_cast<long long>(audit.count), kRecordPositions)
+                        : TR("Plik danych jest uszkodzony: brak liczby rekordów");
+    if (errorCode != 0) return errorCode;
+    fileFindings = std::move(audit.findings);
     // Files saved by earlier versions may hold the records in answer order.
-    if (errorCode == 0) SortByPosition(records);
+    SortByPosition(records);
     return errorCode;
 }
 

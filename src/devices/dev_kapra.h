@@ -28,7 +28,7 @@ public:
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
     int MakeDailyExport(DailyExport& out, ReportParams& params) override;
-    PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const override;
+    PlausibilityFindings CheckData(uint32_t flags) const override;
 
     const FiscalRecordList& Records() const { return records; }
     // Takes over a record list (a test fixture).
@@ -56,6 +56,8 @@ protected:
     // Per position in the running read: 0 still to ask, else kRecord, kNoRecord or kEndOfData.
     std::vector<uint8_t> answered;
     FiscalRecordList earlierRecords;  // the earlier complete read's, sorted by position
+    // What the loaded record file's text gave away; none after a read.
+    PlausibilityFindings fileFindings;
 
 private:
     // The positions still to ask, asked; false when the read failed or was cancelled.

@@ -30,6 +30,15 @@ wxString Joined(const std::set<wxString>& names) {
 wxString SavedKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                           const SavedData& saved) {
     const std::string chosenType = CatalogTypeOf(catalog, chosen.className);
+    // Our own save names the one device: another reader or other flags read
+    // the same bytes as other figures.
+    if (saved.deviceKnown) {
+        if (CatalogTypeOf(catalog, saved.device.className) == chosenType &&
+            saved.device.flags == chosen.flags)
+            return wxString();
+        return wxString::Format(TR("Błędny wybór urządzenia. Plik zapisano dla urządzenia: %s."),
+                                saved.device.name);
+    }
     std::set<wxString> names;
     if (saved.className != chosen.className) {
         for (const auto& [type, entries] : catalog)
@@ -57,7 +66,7 @@ wxString SavedKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& cho
 }
 
 wxString OtherFittingKind(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                          const BaseDevice& reader, const FMDateTime& today) {
+                          const BaseDevice& reader) {
     const std::string chosenType = CatalogTypeOf(catalog, chosen.className);
     const bool cash = CashFamily(chosenType);
     std::set<std::pair<std::string, uint32_t>> tried, fitting;
@@ -67,7 +76,7 @@ wxString OtherFittingKind(const CatalogMap& catalog, const DeviceDescriptor& cho
         for (const DeviceDescriptor& d : entries) {
             const auto kind = std::make_pair(type, d.flags);
             if (type == chosenType && d.flags == chosen.flags) continue;
-            if (tried.insert(kind).second && reader.CheckData(d.flags, today).empty())
+            if (tried.insert(kind).second && reader.CheckData(d.flags).empty())
                 fitting.insert(kind);
             if (fitting.count(kind)) names.insert(d.devName);
         }
@@ -79,9 +88,9 @@ wxString OtherFittingKind(const CatalogMap& catalog, const DeviceDescriptor& cho
 }
 
 wxString DataKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                         const BaseDevice& reader, const FMDateTime& today) {
-    if (reader.CheckData(chosen.flags, today).empty()) return wxString();
-    const wxString other = OtherFittingKind(catalog, chosen, reader, today);
+                         const BaseDevice& reader) {
+    if (reader.CheckData(chosen.flags).empty()) return wxString();
+    const wxString other = OtherFittingKind(catalog, chosen, reader);
     if (other.empty()) return wxString();
     return wxString::Format(TR("Błędny wybór urządzenia. Dane wyglądają na pamięć urządzenia "
                                "innego rodzaju, np. %s."),
@@ -89,12 +98,12 @@ wxString DataKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& chos
 }
 
 wxString PlausibilityWarning(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                             const BaseDevice& reader, const FMDateTime& today) {
-    const PlausibilityFindings findings = reader.CheckData(chosen.flags, today);
+                             const BaseDevice& reader) {
+    const PlausibilityFindings findings = reader.CheckData(chosen.flags);
     if (findings.empty()) return wxString();
     wxString text = TR("Dane nie pasują do wybranego urządzenia albo są uszkodzone:") + PL("\n") +
                     FindingsText(findings);
-    const wxString other = OtherFittingKind(catalog, chosen, reader, today);
+    const wxString other = OtherFittingKind(catalog, chosen, reader);
     if (!other.empty())
         text += wxString::Format(TR("Dane wyglądają na pamięć urządzenia innego rodzaju, np. %s."),
                                  other);

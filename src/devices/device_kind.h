@@ -19,15 +19,15 @@ wxString SavedKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& cho
 // The devices of the one other kind whose flags the reader's data fit
 // without a finding, joined by ", "; empty when none or more than one do.
 wxString OtherFittingKind(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                          const BaseDevice& reader, const FMDateTime& today);
+                          const BaseDevice& reader);
 
 // After a load: the refusal when the data do not fit the chosen device but
 // do fit exactly one other kind; empty otherwise.
 wxString DataKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                         const BaseDevice& reader, const FMDateTime& today);
+                         const BaseDevice& reader);
 
 // Before a report or export: "Dane nie pasują do wybranego urządzenia albo
 // są uszkodzone:" with the first findings (and the kind the data fit, when
 // one does); empty when the data pass.
 wxString PlausibilityWarning(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                             const BaseDevice& reader, const FMDateTime& today);
+                             const BaseDevice& reader);

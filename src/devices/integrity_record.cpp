@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace {
 constexpr size_t kDigestHexLength = 64;
 constexpr wxFileOffset kMaxRecordSize = 64 * 1024;
 const char kSavedMark[] = "# saved ";
+const char kDeviceMark[] = "# device ";
+const char kKindMark[] = "# class ";
+const char kFlagsMark[] = " flags 0x";
+const char kNoHeaderLine[] = "# saved without a header file";
 
 // Lower-case hex SHA-256 of a file's bytes; empty when it cannot be read.
 std::string FileDigest(const wxString& path) {
@@ -87,10 +92,25 @@ wxString IntegrityRecordPath(const wxString& dataPath) {
     return name.GetFullPath();
 }
 
-bool WriteIntegrityRecord(const wxString& dataPath) {
+bool HasHeaderFile(const wxString& dataPath) {
+    const wxString header = HeaderPathOf(dataPath);
+    return wxFileName::FileExists(header) && wxFileName::GetSize(header) != 0;
+}
+
+bool WriteIntegrityRecord(const wxString& dataPath, const SavedDevice& device) {
     std::string text = kSavedMark + std::string(wxDateTime::Now().Format(L"%Y-%m-%d %H:%M").utf8_string()) + "\n";
+    // One line each, whatever the name holds.
+    wxString name = device.name;
+    name.Replace(L"\n", L" ");
+    name.Replace(L"\r", L" ");
+    text += kDeviceMark + name.utf8_string() + "\n";
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "%08X", static_cast<unsigned>(device.flags));
+    text += kKindMark + device.className.utf8_string() + kFlagsMark + flags + "\n";
+    const bool header = HasHeaderFile(dataPath);
+    if (!header) text += std::string(kNoHeaderLine) + "\n";
     for (const wxString& path : {dataPath, HeaderPathOf(dataPath)}) {
-        if (path != dataPath && !wxFileName::FileExists(path)) continue;
+        if (path != dataPath && !header) continue;
         const std::string digest = FileDigest(path);
         if (digest.empty()) return false;
         text += RecordLine(digest, wxFileName(path).GetFullName());
@@ -99,17 +119,68 @@ bool WriteIntegrityRecord(const wxString& dataPath) {
            WriteResult::Ok;
 }
 
+namespace {
+
+// The record's bytes; false when there is none, or it cannot be read or is
+// too long to be one.
+bool ReadRecordBytes(const wxString& recordPath, std::string& bytes) {
+    wxFile file;
+    if (!wxFileName::FileExists(recordPath) || !file.Open(recordPath, wxFile::read)) return false;
+    const wxFileOffset length = file.Length();
+    if (length <= 0 || length > kMaxRecordSize) return false;
+    bytes.assign(static_cast<size_t>(length), '\0');
+    return file.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// A comment line naming the device; false for any other line.
+bool ParseDeviceLine(const std::string& line, SavedDevice& device, bool& named, bool& kind) {
+    if (line.rfind(kDeviceMark, 0) == 0) {
+        device.name = wxString::FromUTF8(line.substr(sizeof kDeviceMark - 1));
+        named = !device.name.empty();
+        return true;
+    }
+    if (line.rfind(kKindMark, 0) != 0) return false;
+    const std::string rest = line.substr(sizeof kKindMark - 1);
+    const size_t at = rest.rfind(kFlagsMark);
+    if (at == std::string::npos) return true;
+    const std::string hex = rest.substr(at + sizeof kFlagsMark - 1);
+    unsigned long flags = 0;
+    if (hex.empty() || hex.size() > 8 || !wxString::FromUTF8(hex).ToULong(&flags, 16)) return true;
+    device.className = wxString::FromUTF8(rest.substr(0, at));
+    device.flags = static_cast<uint32_t>(flags);
+    kind = true;
+    return true;
+}
+
+}  // namespace
+
+bool ReadSavedDevice(const wxString& dataPath, SavedDevice& device) {
+    std::string bytes;
+    if (!ReadRecordBytes(IntegrityRecordPath(dataPath), bytes)) return false;
+    SavedDevice found;
+    bool named = false, kind = false;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ParseDeviceLine(line, found, named, kind);
+    }
+    if (!named || !kind) return false;
+    device = found;
+    return true;
+}
+
 IntegrityCheck CheckIntegrityRecord(const wxString& dataPath) {
     IntegrityCheck check;
     const wxString recordPath = IntegrityRecordPath(dataPath);
     if (!wxFileName::FileExists(recordPath)) return check;
     check.state = IntegrityCheck::Changed;
-    wxFile file;
-    if (!file.Open(recordPath, wxFile::read)) return check;
-    const wxFileOffset length = file.Length();
-    if (length <= 0 || length > kMaxRecordSize) return check;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    if (file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return check;
+    std::string bytes;
+    if (!ReadRecordBytes(recordPath, bytes)) return check;
+    check.deviceKnown = ReadSavedDevice(dataPath, check.device);
 
     const wxString folder = wxFileName(dataPath).GetPath();
     const wxString dataName = wxFileName(dataPath).GetFullName();
@@ -122,6 +193,11 @@ IntegrityCheck CheckIntegrityRecord(const wxString& dataPath) {
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
+        if (line == kNoHeaderLine) {
+            // A header put beside the data later is a change to them.
+            if (HasHeaderFile(dataPath)) return check;
+            continue;
+        }
         if (line[0] == '#') {
             wxDateTime saved;
             const wxString when = wxString::FromUTF8(line.substr(sizeof kSavedMark - 1));

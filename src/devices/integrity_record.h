@@ -1,12 +1,27 @@
 #pragma once
 // The integrity record of a saved data file: NAME.sha256 beside NAME.fm and
 // NAME.hdr, one "HASH  FILE" line per file as `sha256sum -c` checks it, and
-// a comment line with the time of the save. It is written after the data
-// and never changes them; files without one load as before.
+// comment lines with the time of the save, the catalog device the data were
+// read or saved for, and whether the file was saved without a header. It is
+// written after the data and never changes them; files without one load as
+// before.
+#include "catalog/device_descriptor.h"
+
 #include <wx/string.h>
 
+#include <cstdint>
+
+// The catalog device a data file belongs to.
+struct SavedDevice {
+    wxString name;       // the catalog's device name
+    wxString className;  // its reader class
+    uint32_t flags = 0;
+};
+
+inline SavedDevice SavedDeviceOf(const DeviceDescriptor& d) { return {d.devName, d.className, d.flags}; }
+
 // Writes the record for dataPath and, when it exists, its header file.
-bool WriteIntegrityRecord(const wxString& dataPath);
+bool WriteIntegrityRecord(const wxString& dataPath, const SavedDevice& device);
 
 struct IntegrityCheck {
     enum State {
@@ -16,8 +31,14 @@ struct IntegrityCheck {
     };
     State state = NoRecord;
     wxString savedAt;  // "DD.MM.RRRR GG:MM" from the record; empty when unknown
+    bool deviceKnown = false;  // records of older saves name no device
+    SavedDevice device;
 };
 
 IntegrityCheck CheckIntegrityRecord(const wxString& dataPath);
+// Only the device the record names, without reading the data files.
+bool ReadSavedDevice(const wxString& dataPath, SavedDevice& device);
+// A header file that is there and not empty: an empty one is as good as none.
+bool HasHeaderFile(const wxString& dataPath);
 // NAME.sha256 for NAME.fm.
 wxString IntegrityRecordPath(const wxString& dataPath);

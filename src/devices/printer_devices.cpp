@@ -58,7 +58,8 @@ int PrinterDevice::SaveDataAs(const wxString& directory, const wxString& name, i
     // The data are on disk whatever becomes of the record; without one a
     // later load only cannot tell a changed file.
     if (saved == SAVE_IMAGE_OK || saved == SAVE_IMAGE_HEADER_FAILED)
-        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath());
+        WriteIntegrityRecord(wxFileName(directory, SafeFileNameOf(name) + L".fm").GetFullPath(),
+                             SavedDeviceOf(catalogDescriptor));
     return saved;
 }
 
@@ -77,8 +78,8 @@ MemoryDifferences PrinterDevice::CompareWithEarlier() const {
                                 image.size(), catalogDescriptor.flags);
 }
 
-PlausibilityFindings PrinterDevice::CheckData(uint32_t flags, const FMDateTime& today) const {
-    return CheckPrinterMemory(image.data(), image.size(), flags, today);
+PlausibilityFindings PrinterDevice::CheckData(uint32_t flags) const {
+    return CheckPrinterMemory(image.data(), image.size(), flags);
 }
 
 int PrinterDevice::MakeReport(wxArrayString& lines, ReportParams& params) {
@@ -100,6 +101,7 @@ int PrinterDevice::LoadData(const wxString& path) {
     FMBlob loaded;
     wxString header = headerText;
     int plainFile = 0;
+    errorText.clear();
     int result = LoadImage(path, header, loaded, plainFile);
     if (result == LOAD_IMAGE_OK) {
         if (plainFile) ConvertPlainImage(loaded);
@@ -113,11 +115,12 @@ int PrinterDevice::LoadData(const wxString& path) {
     // Keep an enciphered copy beside the raw file; an existing file of the
     // same name wins, and a failure here does not undo the load. A raw image
     // that does not fit this device is not labelled with its class.
-    if (plainFile && CheckData(catalogDescriptor.flags, FMDateTime::Now()).empty()) {
+    if (plainFile && CheckData(catalogDescriptor.flags).empty()) {
         const wxString folder = wxFileName(path).GetPath();
         if (SaveImage(folder, GetUniqueNumber(), 0, image, headerText,
                       catalogDescriptor.className) == SAVE_IMAGE_OK)
-            WriteIntegrityRecord(wxFileName(folder, GetUniqueNumber() + L".fm").GetFullPath());
+            WriteIntegrityRecord(wxFileName(folder, GetUniqueNumber() + L".fm").GetFullPath(),
+                                 SavedDeviceOf(catalogDescriptor));
     }
     return LOAD_IMAGE_OK;
 }

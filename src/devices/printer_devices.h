@@ -24,7 +24,7 @@ public:
     int LoadData(const wxString& path) override;
     int MakeReport(wxArrayString& lines, ReportParams& params) override;
     int MakeDailyExport(DailyExport& out, ReportParams& params) override;
-    PlausibilityFindings CheckData(uint32_t flags, const FMDateTime& today) const override;
+    PlausibilityFindings CheckData(uint32_t flags) const override;
 
     const FMBlob& Image() const { return image; }
     // Takes over an image (a finished read, or a test fixture).

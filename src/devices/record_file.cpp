@@ -141,7 +141,7 @@ int SaveRecordFileAs(const wxString& directory, const wxString& fileName,
 }
 
 int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& uniqueNumber,
-                   wxString& headerText) {
+                   wxString& headerText, RecordFileAudit* audit) {
     wxLogNull quiet;  // a damaged file must not pop up log windows
     wxFile file;
     if (!wxFileName::FileExists(path) || !file.Open(path, wxFile::read))
@@ -157,6 +157,13 @@ int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& un
     if (!HoldsInfoUniq(text.data(), std::min(text.size(), kSniffSize)))
         return LOAD_RECORDS_NOT_RECORD_FILE;
     file.Close();
+    RecordFileAudit found = AuditRecordText(text.data(), text.size());
+    const bool countRefused =
+        found.countKnown ? found.count < 0 || found.count > kRecordPositions : found.recordsPresent > 0;
+    const bool incomplete = found.countKnown && found.recordsPresent != found.count;
+    if (audit) *audit = std::move(found);
+    if (countRefused) return LOAD_RECORDS_BAD_COUNT;
+    if (incomplete) return LOAD_RECORDS_INCOMPLETE;
     if (ReadWrittenRecordText(text.data(), text.size(), records, uniqueNumber)) {
         ReadHeaderFile(HeaderPathOf(path), headerText);
         return LOAD_RECORDS_OK;

@@ -1,6 +1,7 @@
 #pragma once
 // The record file of a cash register: the record list as an INI text in
 // wxFileConfig's format, beside the same header file the printers use.
+#include "record_file_audit.h"
 #include "record_file_text.h"
 
 #include "fiscal/fiscal_record.h"
@@ -21,6 +22,8 @@ enum LoadRecordsResult : int {
     LOAD_RECORDS_OK = 0,
     LOAD_RECORDS_OPEN_FAILED = 101,
     LOAD_RECORDS_NOT_RECORD_FILE = 102,  // empty, no [INFO] UNIQ at its start, or too large
+    LOAD_RECORDS_INCOMPLETE = 103,       // the records present are not [INFO] COUNT
+    LOAD_RECORDS_BAD_COUNT = 104,        // COUNT is no number or beyond the memory's positions
 };
 
 // Larger files are no record file: a full memory (1841 records) takes about
@@ -45,6 +48,8 @@ int SaveRecordFileAs(const wxString& directory, const wxString& fileName,
 bool ParseRecordText(const std::string& text, FiscalRecordList& records, wxString& uniqueNumber);
 
 // Replaces records, uniqueNumber and headerText only on success. Counts in
-// the file are bounded by the groups present and by the memory's positions.
+// the file are bounded by the groups present and by the memory's positions;
+// a file whose records are not the COUNT it names is refused. audit, when
+// given, receives what the text's structure gives away.
 int LoadRecordFile(const wxString& path, FiscalRecordList& records, wxString& uniqueNumber,
-                   wxString& headerText);
+                   wxString& headerText, RecordFileAudit* audit = nullptr);

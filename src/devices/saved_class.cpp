@@ -52,6 +52,7 @@ SavedData InspectSavedData(const wxString& path) {
     SavedData saved;
     wxFile file;
     if (!wxFileName::FileExists(path) || !file.Open(path, wxFile::read)) return saved;
+    saved.deviceKnown = ReadSavedDevice(path, saved.device);
     const wxFileOffset length = file.Length();
     if (length <= 0) return saved;
     if (static_cast<size_t>(length) % kImageFileBlock == kImageFileHeaderSize) {

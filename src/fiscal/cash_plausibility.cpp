@@ -4,12 +4,17 @@
 
 #include "core/ui_text.h"
 
+#include <vector>
+
 namespace {
 
-constexpr int64_t kDay = 86400;
 constexpr size_t kMaxAmountDigits = 22;
-// What the interpreter reads of a daily report.
+// What the interpreter reads of a daily report and of a rate change.
 constexpr size_t kDailyReportFields = 12;
+constexpr size_t kVatRateFields = 8;
+// A daily report's amounts: the sales of slots A..G, then the cancelled receipts.
+constexpr size_t kFirstAmountField = 3;
+constexpr size_t kLastAmountField = 10;
 
 wxString KindName(int32_t kind) {
     switch (kind) {
@@ -23,40 +28,26 @@ wxString KindName(int32_t kind) {
     }
 }
 
-bool KnownKind(int32_t kind) {
-    switch (kind) {
-        case CASH_DAILY_REPORT:
-        case CASH_VAT_RATES:
-        case CASH_RAM_RESET:
-        case CASH_KIND_8:
-        case CASH_CURRENCY:
-        case CASH_FISCALISATION:
-        case CASH_READ_ONLY:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// An amount as the device sends it: decimal digits, a minus sign first at most.
+// An amount as the device sends it: decimal digits in hundredths, after
+// leading spaces and a minus sign at most (what the amount parser takes).
 bool IsAmountText(const wxString& text) {
-    size_t start = text.StartsWith(L"-") ? 1 : 0;
-    if (text.length() > kMaxAmountDigits + start) return false;
-    for (size_t i = start; i < text.length(); ++i)
+    size_t i = 0;
+    while (i < text.length() && text[i] == ' ') ++i;
+    if (i < text.length() && text[i] == '-') ++i;
+    if (text.length() - i > kMaxAmountDigits) return false;
+    for (; i < text.length(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     return true;
 }
 
 }  // namespace
 
-PlausibilityFindings CheckCashRecords(const FiscalRecordList& records, uint32_t flags,
-                                      const FMDateTime& today) {
+PlausibilityFindings CheckCashRecords(const FiscalRecordList& records, uint32_t flags) {
     PlausibilityFindings out;
     const FM_Kapra fm(records, flags, wxString());
-    const int64_t latest = today.seconds - today.seconds % kDay + kDay;
     const int64_t fiscalised = fm.FiscalisationDate().seconds;
-    int32_t lastPosition = -1;
-    int lastNumber = 0;
+    // The device answers each position once.
+    std::vector<bool> seen(kRecordPositions, false);
     int64_t lastDate = 0;
     for (int i = 0; i < fm.Size(); ++i) {
         const FiscalRecord& r = records[static_cast<size_t>(i)];
@@ -64,23 +55,17 @@ PlausibilityFindings CheckCashRecords(const FiscalRecordList& records, uint32_t 
         fm.RecordAt(i, ref);
         // Named only for a finding: a sound memory costs no text.
         auto kind = [&r] { return KindName(r.TYPE); };
-        if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions || r.MEMIDX <= lastPosition)
+        if (r.MEMIDX < 0 || r.MEMIDX >= kRecordPositions)
             out.Add(kind(), -1, r.DATE,
-                    wxString::Format(TR("pozycja %d w pamięci poza kolejnością"), r.MEMIDX));
-        lastPosition = r.MEMIDX;
-        if (!KnownKind(r.TYPE)) {
-            out.Add(kind(), -1, r.DATE, wxString::Format(TR("nieznany rodzaj rekordu %d"), r.TYPE));
-            continue;
-        }
-        if (r.DATE.seconds >= latest) out.Add(kind(), -1, r.DATE, TR("data późniejsza niż dzisiejsza"));
-        for (const RecordField& f : r.FIELDS)
-            if (f.TYPE == FIELD_NUMERIC && !IsAmountText(f.SVALUE)) {
-                out.Add(kind(), ref.number, r.DATE, TR("kwota nie składa się z samych cyfr"));
-                break;
-            }
+                    wxString::Format(TR("pozycja %d poza pamięcią"), r.MEMIDX));
+        else if (seen[static_cast<size_t>(r.MEMIDX)])
+            out.Add(kind(), -1, r.DATE, wxString::Format(TR("pozycja %d powtórzona"), r.MEMIDX));
+        else
+            seen[static_cast<size_t>(r.MEMIDX)] = true;
+
         if (r.TYPE == CASH_VAT_RATES) {
             VatRateCode rates[kVatSlotCount];
-            if (!fm.DecodeVatRates(i, rates)) {
+            if (r.FIELDS.size() < kVatRateFields || !fm.DecodeVatRates(i, rates)) {
                 out.Add(kind(), ref.number, r.DATE, TR("za mało pól"));
             } else {
                 for (const VatRateCode rate : rates)
@@ -91,11 +76,17 @@ PlausibilityFindings CheckCashRecords(const FiscalRecordList& records, uint32_t 
             }
         }
         if (r.TYPE != CASH_DAILY_REPORT) continue;
-        if (r.FIELDS.size() < kDailyReportFields) out.Add(kind(), ref.number, r.DATE, TR("za mało pól"));
-        if (lastNumber > 0 && ref.number != lastNumber + 1)
-            out.Add(kind(), ref.number, r.DATE,
-                    wxString::Format(TR("numer nie następuje po %d"), lastNumber));
-        lastNumber = ref.number;
+        if (r.FIELDS.size() < kDailyReportFields) {
+            out.Add(kind(), ref.number, r.DATE, TR("za mało pól"));
+        } else {
+            for (size_t k = kFirstAmountField; k <= kLastAmountField; ++k)
+                if (!IsAmountText(r.FIELDS[k].SVALUE)) {
+                    out.Add(kind(), ref.number, r.DATE, TR("kwota nie składa się z samych cyfr"));
+                    break;
+                }
+        }
+        // A range of dates ends at the first report after it: a date running
+        // back would leave reports out of the range they belong to.
         if (r.DATE.seconds < lastDate)
             out.Add(kind(), ref.number, r.DATE, TR("data wcześniejsza niż poprzedniego raportu dobowego"));
         else if (fiscalised > 0 && r.DATE.seconds < fiscalised)

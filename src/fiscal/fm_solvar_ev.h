@@ -149,9 +149,10 @@ public:
         int64_t begin, end;
     };
     static std::vector<Span> SideTableSpans(uint32_t flags);
+    // Where the daily digest table begins under `flags`.
+    static int32_t DailyDigestBase(uint32_t flags);
 
 private:
-    static int32_t DailyDigestBase(uint32_t flags);
     static int32_t MediumBase(uint32_t flags);
     static int32_t EjClosureBase(uint32_t flags);
     // The byte of reset mark 0; daily marks follow 0xC8 bytes after the reset marks.

@@ -9,11 +9,17 @@ void PlausibilityFindings::Add(const wxString& record, int number, const FMDateT
     if (kept_.size() < kKept) kept_.push_back(PlausibilityFinding{record, number, date, problem});
 }
 
+void PlausibilityFindings::Append(const PlausibilityFindings& other) {
+    for (const PlausibilityFinding& f : other.kept_)
+        if (kept_.size() < kKept) kept_.push_back(f);
+    count_ += other.count_;
+}
+
 wxString FindingText(const PlausibilityFinding& f) {
     wxString text = f.record;
     if (f.number >= 0) text += wxString::Format(TR(" nr %d"), f.number);
     if (f.date.IsSet()) text += TR(" z ") + f.date.FormatDate();
-    return text + PL(": ") + f.problem;
+    return f.problem.empty() ? text : text + PL(": ") + f.problem;
 }
 
 wxString FindingsText(const PlausibilityFindings& findings, size_t shown) {

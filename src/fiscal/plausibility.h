@@ -24,6 +24,8 @@ public:
     static constexpr size_t kKept = 50;
 
     void Add(const wxString& record, int number, const FMDateTime& date, const wxString& problem);
+    // The other's findings after these, counted in full.
+    void Append(const PlausibilityFindings& other);
     bool empty() const { return count_ == 0; }
     size_t count() const { return count_; }
     const std::vector<PlausibilityFinding>& kept() const { return kept_; }

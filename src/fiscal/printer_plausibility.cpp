@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int64_t kDay = 86400;
 constexpr int32_t kPatternSize = 256;
+constexpr int32_t kDigestEntrySize = 26;
 
-// The memory size a device of these flags has.
+// The size the readers read for these flags (the test pattern sits at its end).
 int32_t ExpectedSize(uint32_t flags) {
     if (flags & FLAG_FM_1MEG) return 0x100000;
     if (flags & FLAG_FM_256K) return 0x40000;
@@ -33,8 +33,8 @@ wxString KindName(int kind) {
 
 class PrinterCheck {
 public:
-    PrinterCheck(const FM_SolvarEV& fm, const FMDateTime& today, PlausibilityFindings& out)
-        : fm_(fm), latest_(today.seconds - today.seconds % kDay + kDay), out_(out) {}
+    PrinterCheck(const FM_SolvarEV& fm, uint32_t catalogFlags, PlausibilityFindings& out)
+        : fm_(fm), catalogFlags_(catalogFlags), out_(out) {}
 
     void Run();
 
@@ -49,7 +49,8 @@ private:
     void Amounts(const FMIndexEntry& e, const DailyReportRecord& r);
 
     const FM_SolvarEV& fm_;
-    const int64_t latest_;
+    // As the catalog gives them; the interpreter adjusts its own to the work mode.
+    const uint32_t catalogFlags_;
     PlausibilityFindings& out_;
     int64_t fiscalised_ = 0;
     int64_t lastDailyDate_ = 0;
@@ -62,12 +63,9 @@ void PrinterCheck::Layout() {
     if (fm_.MemorySize() != expected)
         Memory(wxString::Format(TR("rozmiar %d KiB, a urządzenie ma pamięć %d KiB"),
                                 fm_.MemorySize() / 1024, expected / 1024));
+    // Only a multimode device keeps its work mode in the pairs.
     if (!(flags & FLAG_MULTIMODE) && fm_.WorkModePairCount() > 0)
         Memory(TR("zapis trybu pracy, którego to urządzenie nie prowadzi"));
-    if (!(flags & FLAG_HOMOL_2015) && fm_.DailyReportCount() > 0 &&
-        !fm_.DailyDigestText(0).empty() &&
-        (fm_.DailyReportCount() < 2 || !fm_.DailyDigestText(1).empty()))
-        Memory(TR("skróty raportów dobowych, których to urządzenie nie zapisuje"));
 }
 
 void PrinterCheck::Amounts(const FMIndexEntry& e, const DailyReportRecord& r) {
@@ -81,16 +79,30 @@ void PrinterCheck::Amounts(const FMIndexEntry& e, const DailyReportRecord& r) {
 
 void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
     const int number = e.number;
-    if (lastNumber_ > 0 && number != lastNumber_ + 1)
-        Found(e, number, wxString::Format(TR("numer nie następuje po %d"), lastNumber_));
+    // Reports are selected and numbered by their place among the daily
+    // reports: the n-th must carry number n.
+    if (number != lastNumber_ + 1)
+        Found(e, number,
+              lastNumber_ == 0 ? wxString(TR("pierwszy raport dobowy ma numer inny niż 1"))
+                               : wxString::Format(TR("numer nie następuje po %d"), lastNumber_));
     lastNumber_ = number;
+    // A range of dates ends at the first report after it: a date running
+    // back would leave reports out of the range they belong to.
     const int64_t date = e.dateSeconds;
     if (date < lastDailyDate_)
         Found(e, number, TR("data wcześniejsza niż poprzedniego raportu dobowego"));
     else if (fiscalised_ > 0 && date < fiscalised_)
         Found(e, number, TR("data wcześniejsza niż fiskalizacja"));
-    if (date >= latest_) Found(e, number, TR("data późniejsza niż dzisiejsza"));
     if (date > lastDailyDate_) lastDailyDate_ = date;
+    // Every daily report of a device with an electronic journal prints its
+    // digest; a wrong check byte reads as no digest. A memory too small for
+    // the table has none to print.
+    const int64_t digestEnd =
+        FM_SolvarEV::DailyDigestBase(fm_.Flags()) + static_cast<int64_t>(kDigestEntrySize) * number;
+    if (!(catalogFlags_ & FLAG_NO_EJ) && number >= 1 && number <= FM_SolvarEV::kDailyTableEntries &&
+        digestEnd <= fm_.MemorySize() && fm_.DailyDigestText(number - 1).empty())
+        out_.Add(wxString::Format(TR("skrót raportu dobowego nr %d uszkodzony"), number), -1,
+                 FMDateTime(), wxString());
 
     if (e.dataOffset < 0) {
         Found(e, number, TR("brak bloku danych"));
@@ -103,25 +115,26 @@ void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
         return;
     }
     Amounts(e, r);
-    if (r.salesEnd != 0 && (r.salesEnd > e.dateSeconds || r.salesStart > r.salesEnd ||
-                            (fiscalised_ > 0 && r.salesStart < fiscalised_)))
+    if (r.salesEnd != 0 && (r.salesEnd > e.dateSeconds || r.salesStart > r.salesEnd))
         Found(e, number, TR("czas sprzedaży poza okresem raportu"));
+    // Its reports leave invoices out, so sales on them would be lost.
+    if (catalogFlags_ & FLAG_NO_FV_PRN) {
+        bool invoices = r.invoiceCount != 0;
+        for (int k = 0; k < kVatSlotCount && !invoices; ++k) invoices = !bcd_is_zero(r.invoiceSales[k]);
+        if (invoices) Found(e, number, TR("sprzedaż na fakturach, których urządzenie nie wystawia"));
+    }
     if (r.link != 0) {
         FMIndexEntry linked;
         if (r.link >= e.entry || !fm_.ReadIndexEntry(r.link, linked) ||
             linked.kind != KIND_DAILY_REPORT || linked.dataOffset < 0)
             Found(e, number, TR("odwołanie poza obszar raportów dobowych"));
     }
-    // Blocks follow one another in whole units: a block read under another
-    // device's layout ends before or after the next one begins.
-    if (next) {
-        const int32_t unit = fm_.Flags() & (FLAG_FM_1MEG | FLAG_FM_512K_2015) ? 8 : 4;
-        const int64_t rounded = (static_cast<int64_t>(length) + unit - 1) / unit * unit;
-        if (next->dataOffset - static_cast<int64_t>(e.dataOffset) != rounded)
-            Found(e, number,
-                  wxString::Format(TR("długość bloku (%d B) nie zgadza się z układem pamięci"),
-                                   static_cast<int>(next->dataOffset - e.dataOffset)));
-    }
+    // The memory is written once: the next block cannot begin inside this
+    // one. A block read under another device's layout often does.
+    if (next && next->dataOffset >= e.dataOffset && next->dataOffset < e.dataOffset + length)
+        Found(e, number,
+              wxString::Format(TR("długość bloku (%d B) nie zgadza się z układem pamięci"),
+                               static_cast<int>(next->dataOffset - e.dataOffset)));
 }
 
 void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
@@ -171,8 +184,6 @@ void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
         default:
             break;
     }
-    if (e.dateSeconds >= latest_ && e.kind != KIND_DAILY_REPORT)
-        Found(e, -1, TR("data późniejsza niż dzisiejsza"));
 }
 
 void PrinterCheck::Run() {
@@ -203,10 +214,9 @@ void PrinterCheck::Run() {
 
 }  // namespace
 
-PlausibilityFindings CheckPrinterMemory(const uint8_t* image, size_t size, uint32_t flags,
-                                        const FMDateTime& today) {
+PlausibilityFindings CheckPrinterMemory(const uint8_t* image, size_t size, uint32_t flags) {
     PlausibilityFindings findings;
     const FM_SolvarEV fm(image, size, flags);
-    PrinterCheck(fm, today, findings).Run();
+    PrinterCheck(fm, flags, findings).Run();
     return findings;
 }

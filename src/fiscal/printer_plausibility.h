@@ -8,6 +8,4 @@
 #include <cstddef>
 #include <cstdint>
 
-// today: no record may be dated after this day's end.
-PlausibilityFindings CheckPrinterMemory(const uint8_t* image, size_t size, uint32_t flags,
-                                        const FMDateTime& today);
+PlausibilityFindings CheckPrinterMemory(const uint8_t* image, size_t size, uint32_t flags);

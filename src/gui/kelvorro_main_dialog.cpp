@@ -495,12 +495,12 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
         return;
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0) {
-        ShowError(this, wxString::Format(TR("Błąd odczytu danych fiskalnych (kod: %d)."), code));
+        ShowError(this, LoadFailureText(code, reader->GetErrorText()));
         RefreshControls();
         return;
     }
     if (RefusedAsOtherKind(
-            DataKindRefusal(deviceCatalog.catalog, descriptor, *reader, FMDateTime::Now())))
+            DataKindRefusal(deviceCatalog.catalog, descriptor, *reader)))
         return;
     const wxString unique = reader->GetUniqueNumber();
     if (unique.empty()) {
@@ -555,7 +555,7 @@ void KelvorROMainDialog::MakeReport() {
         dataState = 2;
         // The report stands as computed; the user learns what it rests on.
         const wxString warning = PlausibilityWarning(deviceCatalog.catalog, reader->CatalogDescriptor(),
-                                                     *reader, FMDateTime::Now());
+                                                     *reader);
         if (!warning.empty()) ShowWarning(this, warning);
         ShowInformation(this, TR("Raport przygotowany"));
     }

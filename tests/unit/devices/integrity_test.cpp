@@ -8,6 +8,10 @@
 #include "devices/dev_kapra.h"
 #include "devices/integrity_record.h"
 #include "devices/printer_devices.h"
+#include "devices/record_file.h"
+
+#include "core/report_clock.h"
+#include "fiscal/plausibility.h"
 
 #include "support/device_samples.h"
 #include "support/record_list_builder.h"
@@ -107,7 +111,36 @@ TEST(IntegrityRecord, NeverChangesTheDataFiles) {
 
 struct FlipTally {
     int flips = 0, seenByRecord = 0, loadFailed = 0, findings = 0, unnoticed = 0;
+    // Of the unnoticed: the report differs; of those a digit became another
+    // digit, or a character of a device's own text (a tax number, a
+    // currency) became another.
+    int otherReport = 0, digitIntoDigit = 0, inText = 0;
 };
+
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The byte lies in the value of a text field (type S) of a record file.
+bool InDeviceText(const std::vector<uint8_t>& file, size_t at) {
+    const std::string text(file.begin(), file.end());
+    const size_t line = text.rfind('\n', at) + 1;
+    const std::string field = "TYPE=83\r\nIVALUE=0\r\nSVALUE=";
+    return line >= field.size() - 7 && text.compare(line + 7 - field.size(), field.size(), field) == 0 &&
+           at >= line + 7;
+}
+
+// A detailed report over every daily report; empty when none can be made.
+wxArrayString FullReport(BaseDevice& reader) {
+    static const FMDateTime kNow(2025, 5, 1, 12, 0, 0);
+    SetReportNow(&kNow);
+    ReportParams params;
+    params.numberFrom = 1;
+    params.numberTo = reader.GetLastReportNumber();
+    params.options = ReportParams::kOptionDetailed;
+    wxArrayString lines;
+    if (params.numberTo < 1 || reader.MakeReport(lines, params) != 0) lines.clear();
+    SetReportNow(nullptr);
+    return lines;
+}
 
 // Single-bit flips at seeded positions spread over the file, each undone
 // before the next.
@@ -117,8 +150,10 @@ FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, u
     const std::vector<uint8_t> original = ReadBytes(data.utf8_string());
     const wxString record = IntegrityRecordPath(data);
     const std::vector<uint8_t> recordBytes = ReadBytes(record.utf8_string());
+    Reader intact(d, 1);
+    EXPECT_EQ(0, intact.LoadData(data));
+    const wxArrayString report = FullReport(intact);
     std::mt19937 random(seed);
-    const FMDateTime today = FMDateTime::Now();
     for (int i = 0; i < count; ++i) {
         std::vector<uint8_t> bytes = original;
         const size_t bit = random() % (bytes.size() * 8);
@@ -130,12 +165,20 @@ FlipTally FlipBits(const wxString& data, const DeviceDescriptor& d, int count, u
         // Without the record: the load and the check on their own.
         wxRemoveFile(record);
         Reader reader(d, 1);
-        if (reader.LoadData(data) != 0 || reader.GetUniqueNumber().empty())
+        if (reader.LoadData(data) != 0 || reader.GetUniqueNumber().empty()) {
             ++t.loadFailed;
-        else if (!reader.CheckData(d.flags, today).empty())
+        } else if (!reader.CheckData(d.flags).empty()) {
             ++t.findings;
-        else
+        } else {
             ++t.unnoticed;
+            if (FullReport(reader) != report) {
+                ++t.otherReport;
+                if (IsDigit(original[bit / 8]) && IsDigit(bytes[bit / 8]))
+                    ++t.digitIntoDigit;
+                else if (InDeviceText(original, bit / 8))
+                    ++t.inText;
+            }
+        }
     }
     WriteBytes(data.utf8_string(), original);
     WriteBytes(record.utf8_string(), recordBytes);
@@ -147,13 +190,82 @@ TEST(IntegrityRecord, SeededBitFlipsAreAllCaught) {
     const FlipTally image =
         FlipBits<DevZentoEV>(SavePrinter(dir), ZentoEjDescriptor(), 600, 21);
     const FlipTally records =
-        FlipBits<DevKapra>(SaveRecords(dir), Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 600, 42);
+        FlipBits<DevKapra>(SaveRecords(dir), Descriptor(L"KapraEJ", FLAG_HOMOL_2015), 1000, 42);
     for (const auto& [name, t] : {std::make_pair("printer image", image), std::make_pair("record file", records)}) {
         EXPECT_EQ(t.flips, t.seenByRecord) << name;
         std::printf("%s: %d flips, all seen by the integrity record; without it %d fail to load, "
-                    "%d give findings, %d pass unnoticed\n",
-                    name, t.flips, t.loadFailed, t.findings, t.unnoticed);
+                    "%d give findings, %d pass unnoticed (%d of them change the report: %d by a "
+                    "digit turned into another, %d in a device's text)\n",
+                    name, t.flips, t.loadFailed, t.findings, t.unnoticed, t.otherReport,
+                    t.digitIntoDigit, t.inText);
     }
+    // A record file says when it was damaged, except where one digit became
+    // another or a text another text: that no reader can see.
+    EXPECT_EQ(records.otherReport, records.digitIntoDigit + records.inText);
+}
+
+// Damage a record file can come to without its integrity record: each is
+// refused, or the data come with a finding naming the record; none gives a
+// clean report.
+TEST(RecordFileDamage, EachIsRefusedOrWarned) {
+    ImageKeyFolder dir;
+    const wxString data = SaveRecords(dir);
+    wxRemoveFile(IntegrityRecordPath(data));
+    const std::string original = std::string(reinterpret_cast<const char*>(ReadBytes(data.utf8_string()).data()),
+                                             ReadBytes(data.utf8_string()).size());
+    const DeviceDescriptor d = Descriptor(L"KapraEJ", FLAG_HOMOL_2015);
+    enum Outcome { Clean, Refused, Warned };
+    wxString said;
+    auto Try = [&](const std::string& text) {
+        WriteBytes(data.utf8_string(), std::vector<uint8_t>(text.begin(), text.end()));
+        DevKapra reader(d, 1);
+        const int code = reader.LoadData(data);
+        if (code != 0) {
+            said = LoadFailureText(code, reader.GetErrorText());
+            return Refused;
+        }
+        const PlausibilityFindings f = reader.CheckData(d.flags);
+        said = FindingsText(f);
+        return f.empty() ? Clean : Warned;
+    };
+    ASSERT_EQ(Clean, Try(original)) << said;
+
+    auto Replaced = [&](const std::string& from, const std::string& to, size_t after = 0) {
+        std::string text = original;
+        const size_t at = text.find(from, after);
+        EXPECT_NE(std::string::npos, at) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const size_t middle = original.size() / 2;
+    const size_t countAt = original.find("COUNT=") + 6;
+    const std::string count = original.substr(countAt, original.find('\r', countAt) - countAt);
+    const std::string countLine = "COUNT=" + count;
+    const std::string oneMore = std::to_string(std::stoi(count) + 1);
+    const std::string amount = "SVALUE=" + std::string(1, original[original.find("SVALUE=1", middle) + 7]);
+    const struct {
+        const char* what;
+        std::string text;
+        Outcome expected;
+        const char* says;
+    } cases[] = {
+        {"COUNT one too high", Replaced(countLine, "COUNT=" + oneMore), Refused,
+         ("Plik danych jest niekompletny: " + count + " z " + oneMore + " rekordów").c_str()},
+        {"an absurd COUNT", Replaced(countLine, "COUNT=2000000000"), Refused,
+         "liczba rekordów 2000000000"},
+        {"a misspelt key", Replaced("IVALUE=", "IVALEU=", middle), Warned, "nieznany klucz „IVALEU”"},
+        {"a damaged line end", Replaced("\r\n", "\rX", middle), Warned, "uszkodzony koniec wiersza"},
+        {"a damaged =", Replaced("MEMIDX=", "MEMIDX:", middle), Warned, "wiersz bez znaku „=”"},
+        {"a letter in an amount", Replaced(amount, "SVALUE=x", middle), Warned,
+         "kwota nie składa się z samych cyfr"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, Try(c.text)) << c.what << "\n" << said;
+        EXPECT_NE(wxString::npos, said.find(wxString::FromUTF8(c.says))) << c.what << "\n" << said;
+    }
+    // Cut short anywhere: never a clean load.
+    for (int k = 1; k < 16; ++k)
+        EXPECT_NE(Clean, Try(original.substr(0, original.size() * k / 16))) << k << "/16\n" << said;
+    WriteBytes(data.utf8_string(), std::vector<uint8_t>(original.begin(), original.end()));
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ std::vector<uint8_t> Sample(uint32_t size, uint32_t flags) {
     b.Daily(FmSeconds(2016, 1, 3), 1, DailyReportRecord());
     b.Daily(FmSeconds(2016, 1, 4), 2, DailyReportRecord());
     b.ReadOnly(FmSeconds(2016, 2, 1));
+    // A device with an electronic journal keeps each day's digest.
+    if (!(flags & FLAG_NO_EJ) && b.DigestBase() + 2 * 26 <= size)
+        b.Digest(0, Digest20{1}).Digest(1, Digest20{2});
     return b.bytes();
 }
 
@@ -158,6 +161,7 @@ TEST(PrinterReaders, PlainFilesAreConvertedAndSavedEnciphered) {
     FmImageBuilder upper(0x100000, flags);
     upper.UniqueSlot(0, "NUUPPER1");
     upper.Daily(FmSeconds(2016, 1, 3), 1, DailyReportRecord());
+    upper.Digest(0, Digest20{1});
     std::vector<uint8_t> raw(0x200000, 0x5A);
     std::copy(upper.bytes().begin(), upper.bytes().end(), raw.begin() + 0x100000);
     WriteBytes(dir.File("raw.bin"), raw);

@@ -15,7 +15,6 @@
 namespace {
 
 const uint32_t kZentoEJ = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
-const FMDateTime kToday(2025, 5, 1, 12, 0, 0);  // month 0-based: 2025-06-01
 
 DailyReportRecord Day(int n) {
     DailyReportRecord d;
@@ -45,11 +44,17 @@ std::vector<uint8_t> Memory(uint32_t flags,
             // through the receipt count and cancelled count.
             if (d.receiptCount == 99) number = 5;
             if (d.cancelledReceiptCount == 99) date = FmSeconds(2024, 3, 1, 7);
-            if (d.cancelledReceiptCount == 98) date = FmSeconds(2026, 1, 1, 7);
             d.receiptCount = d.receiptCount == 99 ? 0 : d.receiptCount;
             d.cancelledReceiptCount = d.cancelledReceiptCount >= 98 ? 0 : d.cancelledReceiptCount;
         }
+        // Every report numbered three too high.
+        if (change && d.receiptCount == 98) {
+            number = n + 3;
+            d.receiptCount = 0;
+        }
         b.Daily(date, static_cast<uint16_t>(number), d);
+        // A device with an electronic journal keeps a digest of every day.
+        if (!(flags & (FLAG_NO_EJ | FLAG_FM_256K))) b.Digest(number - 1, Digest20{static_cast<uint8_t>(number)});
     }
     return b.bytes();
 }
@@ -64,7 +69,7 @@ TEST(PrinterPlausibility, SoundMemoryHasNoFinding) {
     for (const uint32_t flags : {kZentoEJ, uint32_t(FLAG_FM_512K_2015 | FLAG_ID_SET2 | FLAG_HOMOL_2015),
                                  uint32_t(FLAG_APTEKA | FLAG_APTEKA_EXT | FLAG_FM_1MEG), uint32_t(0)}) {
         const std::vector<uint8_t> m = Memory(flags);
-        const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), flags, kToday);
+        const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), flags);
         EXPECT_TRUE(f.empty()) << std::hex << flags << "\n" << Texts(f);
     }
 }
@@ -88,8 +93,13 @@ TEST(PrinterPlausibility, EachDamageIsNamed) {
              d.salesStart = d.salesEnd = 0;
          },
          "raport dobowy nr 3 z 2024-03-01: data wcześniejsza niż poprzedniego raportu dobowego"},
-        {"a date after today", [](FmImageBuilder&, int n, DailyReportRecord& d) { if (n == 3) d.cancelledReceiptCount = 98; },
-         "raport dobowy nr 3 z 2026-01-01: data późniejsza niż dzisiejsza"},
+        {"a damaged digest", [](FmImageBuilder& b, int n, DailyReportRecord&) { if (n == 3) b.Digest(1, Digest20{}, false); },
+         "skrót raportu dobowego nr 2 uszkodzony"},
+        {"invoices on a device without them", [](FmImageBuilder&, int n, DailyReportRecord& d) { if (n == 2) Cents12(d.invoiceSales[1], 500); },
+         "raport dobowy nr 2 z 2024-03-03: sprzedaż na fakturach, których urządzenie nie wystawia",
+         FLAG_NO_EJ | FLAG_FM_256K | FLAG_NO_FV_PRN},
+        {"the first report not numbered 1", [](FmImageBuilder&, int, DailyReportRecord& d) { d.receiptCount = 98; },
+         "raport dobowy nr 4 z 2024-03-02: pierwszy raport dobowy ma numer inny niż 1"},
         {"a link past the reports", [](FmImageBuilder&, int n, DailyReportRecord& d) { if (n == 2) d.link = 40; },
          "raport dobowy nr 2 z 2024-03-03: odwołanie poza obszar raportów dobowych"},
         {"sales ending after the report", [](FmImageBuilder&, int n, DailyReportRecord& d) { if (n == 1) d.salesEnd = FmSeconds(2024, 3, 9); },
@@ -105,7 +115,7 @@ TEST(PrinterPlausibility, EachDamageIsNamed) {
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> m = Memory(c.flags, c.change);
-        const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), c.flags, kToday);
+        const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), c.flags);
         EXPECT_NE(std::string::npos, Texts(f).find(c.finding)) << c.what << "\n" << Texts(f);
         // One damage, one finding: the records around it stay clean.
         EXPECT_EQ(1u, f.count()) << c.what << "\n" << Texts(f);
@@ -118,27 +128,27 @@ TEST(PrinterPlausibility, ForeignLayoutsAreFound) {
     const uint32_t others[] = {FLAG_FM_1MEG, kZentoEJ, FLAG_FM_1MEG | FLAG_MULTIMODE | FLAG_ID_SET2,
                                FLAG_APTEKA | FLAG_FM_1MEG};
     for (const uint32_t flags : others) {
-        const PlausibilityFindings f = CheckPrinterMemory(pharmacy.data(), pharmacy.size(), flags, kToday);
+        const PlausibilityFindings f = CheckPrinterMemory(pharmacy.data(), pharmacy.size(), flags);
         EXPECT_FALSE(f.empty()) << std::hex << flags;
     }
     // The memory's size class is part of the layout.
     const std::vector<uint8_t> small = Memory(0);
-    const PlausibilityFindings f = CheckPrinterMemory(small.data(), small.size(), FLAG_FM_1MEG, kToday);
+    const PlausibilityFindings f = CheckPrinterMemory(small.data(), small.size(), FLAG_FM_1MEG);
     EXPECT_NE(std::string::npos, Texts(f).find("pamięć: rozmiar 512 KiB, a urządzenie ma pamięć 1024 KiB"))
         << Texts(f);
 }
 
 TEST(PrinterPlausibility, EveryFindingIsCountedButFewAreKept) {
     std::vector<uint8_t> m = Memory(kZentoEJ);
-    const PlausibilityFindings clean = CheckPrinterMemory(m.data(), m.size(), kZentoEJ, kToday);
+    const PlausibilityFindings clean = CheckPrinterMemory(m.data(), m.size(), kZentoEJ);
     ASSERT_TRUE(clean.empty());
     // Under a 4-byte unit every block but the first lies elsewhere.
-    const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), FLAG_DATA_STARTSTOP | FLAG_FM_256K, kToday);
+    const PlausibilityFindings f = CheckPrinterMemory(m.data(), m.size(), FLAG_DATA_STARTSTOP | FLAG_FM_256K);
     EXPECT_FALSE(f.empty());
     EXPECT_LE(f.kept().size(), PlausibilityFindings::kKept);
     EXPECT_GE(f.count(), f.kept().size());
     // Nothing readable at all is one finding, not a crash.
-    const PlausibilityFindings none = CheckPrinterMemory(nullptr, 0, kZentoEJ, kToday);
+    const PlausibilityFindings none = CheckPrinterMemory(nullptr, 0, kZentoEJ);
     EXPECT_EQ(1u, none.count());
 }
 
@@ -146,7 +156,14 @@ TEST(CashPlausibility, SoundListAndEachDamage) {
     RecordListBuilder sound;
     sound.At(2024, 3, 1).Fiscalisation(L"5260250274").VatRates({0x2300, 0x0800});
     sound.At(2024, 3, 2, 21).DailyA("12300").At(2024, 3, 3, 21).DailyA("4500");
-    EXPECT_TRUE(CheckCashRecords(sound.Build(), 0, kToday).empty());
+    EXPECT_TRUE(CheckCashRecords(sound.Build(), 0).empty());
+    // What the interpreter is told to take: kinds it skips, a number field
+    // other than the report's place, an amount after spaces.
+    FiscalRecordList allowed = sound.Build();
+    allowed[1].TYPE = 3;
+    allowed[3].FIELDS[0].IVALUE = 7;
+    allowed[3].FIELDS[3].SVALUE = L"  4500";
+    EXPECT_TRUE(CheckCashRecords(allowed, 0).empty()) << Texts(CheckCashRecords(allowed, 0));
 
     const struct {
         const char* what;
@@ -155,12 +172,11 @@ TEST(CashPlausibility, SoundListAndEachDamage) {
     } cases[] = {
         {"letters in an amount", [](FiscalRecordList& r) { r[2].FIELDS[3].SVALUE = L"12A00"; },
          "raport dobowy nr 1 z 2024-03-02: kwota nie składa się z samych cyfr"},
-        {"a number skipped", [](FiscalRecordList& r) { r[3].FIELDS[0].IVALUE = 7; },
-         "raport dobowy nr 7 z 2024-03-03: numer nie następuje po 1"},
         {"a date running back", [](FiscalRecordList& r) { r[3].DATE = FMDateTime(2024, 2, 1, 0, 0, 0); },
          "data wcześniejsza niż poprzedniego raportu dobowego"},
-        {"an unknown kind", [](FiscalRecordList& r) { r[1].TYPE = 3; }, "nieznany rodzaj rekordu 3"},
-        {"positions out of order", [](FiscalRecordList& r) { r[3].MEMIDX = 0; }, "poza kolejnością"},
+        {"a position twice", [](FiscalRecordList& r) { r[3].MEMIDX = r[2].MEMIDX; }, "powtórzona"},
+        {"a position beyond the memory", [](FiscalRecordList& r) { r[3].MEMIDX = 1841; }, "pozycja 1841 poza pamięcią"},
+        {"a separator in an amount", [](FiscalRecordList& r) { r[3].FIELDS[10].SVALUE = L"12,50"; }, "kwota nie składa się z samych cyfr"},
         {"a rate that is no number", [](FiscalRecordList& r) { r[1].FIELDS[1].IVALUE = 0x2A00; },
          "stawka nie jest poprawną liczbą"},
         {"too few fields", [](FiscalRecordList& r) { r[2].FIELDS.resize(5); }, "za mało pól"},
@@ -168,7 +184,7 @@ TEST(CashPlausibility, SoundListAndEachDamage) {
     for (const auto& c : cases) {
         FiscalRecordList records = sound.Build();
         c.change(records);
-        const PlausibilityFindings f = CheckCashRecords(records, 0, kToday);
+        const PlausibilityFindings f = CheckCashRecords(records, 0);
         EXPECT_NE(std::string::npos, Texts(f).find(c.finding)) << c.what << "\n" << Texts(f);
     }
 }

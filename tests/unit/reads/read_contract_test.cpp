@@ -22,7 +22,7 @@ public:
     int LoadData(const wxString&) override { return 0; }
     int MakeReport(wxArrayString&, ReportParams&) override { return 0; }
     int MakeDailyExport(DailyExport&, ReportParams&) override { return 0; }
-    PlausibilityFindings CheckData(uint32_t, const FMDateTime&) const override { return {}; }
+    PlausibilityFindings CheckData(uint32_t) const override { return {}; }
 
     int steps = 100;
     int failAt = -1;  // step that ends the read with an error

@@ -207,28 +207,43 @@ TEST(RecordFile, DuplicateGroupsLoadWithoutAnAssert) {
     EXPECT_EQ(l.records.size(), 1u);
 }
 
-TEST(RecordFile, HostileCountsStopAtTheRecordsPresent) {
+TEST(RecordFile, HostileCountsAreRefusedOrBounded) {
     TempDir dir;
+    // Field counts beyond the groups present stop at the groups.
     WriteText(dir.File("h.fm"),
-              "[INFO]\r\nUNIQ=X\r\nCOUNT=2147483647\r\n"
+              "[INFO]\r\nUNIQ=X\r\nCOUNT=2\r\n"
               "[RECORD/0]\r\nTYPE=1\r\nFIELDS=2147483647\r\n"
               "[RECORD/0/FIELD/0]\r\nTYPE=76\r\nIVALUE=5\r\n"
-              "[RECORD/1]\r\nTYPE=4\r\nFIELDS=1000000\r\n"
-              "[RECORD/3]\r\nTYPE=4\r\n");
+              "[RECORD/1]\r\nTYPE=4\r\nFIELDS=1000000\r\n");
     const Loaded l = Load(dir.WxFile("h.fm"));
     ASSERT_EQ(l.result, LOAD_RECORDS_OK);
-    ASSERT_EQ(l.records.size(), 2u);  // RECORD/2 is missing: the list ends there
+    ASSERT_EQ(l.records.size(), 2u);
     EXPECT_EQ(l.records[0].FIELDS.size(), 1u);
     EXPECT_TRUE(l.records[1].FIELDS.empty());
 
-    WriteText(dir.File("n.fm"), "[INFO]\r\nUNIQ=X\r\nCOUNT=-7\r\n[RECORD/0]\r\nTYPE=1\r\n");
-    EXPECT_TRUE(Load(dir.WxFile("n.fm")).records.empty());
-
-    // More groups than a memory has positions.
+    // A COUNT that is not the records present, or no count a memory can have,
+    // is refused before anything is sized by it.
     std::string many = "[INFO]\nUNIQ=X\nCOUNT=5000\n";
     for (int i = 0; i < 2000; ++i) many += "[RECORD/" + std::to_string(i) + "]\nTYPE=8\n";
-    WriteText(dir.File("m.fm"), many);
-    EXPECT_EQ(Load(dir.WxFile("m.fm")).records.size(), static_cast<size_t>(kRecordPositions));
+    const struct {
+        const char* text;
+        int result;
+    } refused[] = {
+        {"[INFO]\r\nUNIQ=X\r\nCOUNT=2147483647\r\n[RECORD/0]\r\nTYPE=1\r\n", LOAD_RECORDS_BAD_COUNT},
+        {"[INFO]\r\nUNIQ=X\r\nCOUNT=-7\r\n[RECORD/0]\r\nTYPE=1\r\n", LOAD_RECORDS_BAD_COUNT},
+        {"[INFO]\r\nUNIQ=X\r\nCOUNT=zwei\r\n[RECORD/0]\r\nTYPE=1\r\n", LOAD_RECORDS_BAD_COUNT},
+        {"[INFO]\r\nUNIQ=X\r\nCOUNT=3\r\n[RECORD/0]\r\nTYPE=1\r\n[RECORD/2]\r\nTYPE=1\r\n",
+         LOAD_RECORDS_INCOMPLETE},
+        {"[INFO]\r\nUNIQ=X\r\nCOUNT=1\r\n[RECORD/0]\r\nTYPE=1\r\n[RECORD/1]\r\nTYPE=1\r\n",
+         LOAD_RECORDS_INCOMPLETE},
+        {many.c_str(), LOAD_RECORDS_BAD_COUNT},
+    };
+    for (const auto& c : refused) {
+        WriteText(dir.File("r.fm"), c.text);
+        const Loaded r = Load(dir.WxFile("r.fm"));
+        EXPECT_EQ(r.result, c.result) << c.text;
+        EXPECT_TRUE(r.records.empty());
+    }
 
     WriteText(dir.File("big.fm"), "[INFO]\nUNIQ=X\n" + std::string(kMaxRecordFileSize, '#'));
     EXPECT_EQ(Load(dir.WxFile("big.fm")).result, LOAD_RECORDS_NOT_RECORD_FILE);

@@ -71,11 +71,10 @@ protected:
         if (!said.empty()) return Outcome::SavedKindRefused;
         auto reader = CreateDevice(catalog.catalog, d, 1);
         if (!reader || reader->LoadData(path) != 0) return Outcome::LoadFailed;
-        const FMDateTime today = FMDateTime::Now();
-        said = DataKindRefusal(catalog.catalog, d, *reader, today);
+        said = DataKindRefusal(catalog.catalog, d, *reader);
         if (!said.empty()) return Outcome::DataKindRefused;
         if (reader->GetUniqueNumber().empty()) return Outcome::LoadFailed;
-        said = PlausibilityWarning(catalog.catalog, d, *reader, today);
+        said = PlausibilityWarning(catalog.catalog, d, *reader);
         return said.empty() ? Outcome::Clean : Outcome::Findings;
     }
 
