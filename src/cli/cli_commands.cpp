@@ -53,7 +53,8 @@ int LoadDataFile(const DeviceCatalog& catalog, const DeviceDescriptor& descripto
     const int code = reader->LoadData(data.GetFullPath());
     if (code != 0)
         return fail(LoadFailureText(code, reader->GetErrorText()));
-    if (const int refused = CheckDataAfterLoad(catalog.catalog, descriptor, *reader, err))
+    if (const int refused =
+            CheckDataAfterLoad(catalog.catalog, descriptor, *reader, force, implausible, err))
         return refused;
     if (reader->GetUniqueNumber().empty())
         return fail(TR("Błąd odczytu danych fiskalnych - błąd zawartości odczytanych danych."));

@@ -13,25 +13,30 @@ int Refuse(const wxString& text, std::ostream& err) {
 }
 }  // namespace
 
+namespace {
+// A refusal the user overrules with --force: said, and the data come with a warning.
+bool Overruled(const wxString& text, bool force, bool& forced, std::ostream& err) {
+    if (!force) return false;
+    err << (text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
+    forced = true;
+    return true;
+}
+}  // namespace
+
 int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                             const wxString& path, bool force, bool& forced, std::ostream& err) {
     const DataFileGate gate = InspectDataFile(path);
     if (gate.outcome == DataFileGate::Missing) return Refuse(gate.text, err);
-    auto overruled = [&](const wxString& text) {
-        if (!force) return false;
-        err << (text + PL("\n") + TR("Wczytano mimo to (--force).")).utf8_string() << "\n";
-        forced = true;
-        return true;
-    };
-    if (gate.outcome == DataFileGate::Changed && !overruled(gate.text)) return Refuse(gate.text, err);
+    if (gate.outcome == DataFileGate::Changed && !Overruled(gate.text, force, forced, err))
+        return Refuse(gate.text, err);
     const wxString refusal = SavedKindRefusal(catalog, chosen, InspectSavedData(path));
-    return refusal.empty() || overruled(refusal) ? 0 : Refuse(refusal, err);
+    return refusal.empty() || Overruled(refusal, force, forced, err) ? 0 : Refuse(refusal, err);
 }
 
 int CheckDataAfterLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                       const BaseDevice& reader, std::ostream& err) {
+                       const BaseDevice& reader, bool force, bool& forced, std::ostream& err) {
     const wxString refusal = DataKindRefusal(catalog, chosen, reader);
-    return refusal.empty() ? 0 : Refuse(refusal, err);
+    return refusal.empty() || Overruled(refusal, force, forced, err) ? 0 : Refuse(refusal, err);
 }
 
 bool WarnImplausible(const CatalogMap& catalog, const DeviceDescriptor& chosen,

@@ -17,9 +17,10 @@ constexpr int kExitImplausible = 4;
 // unless force; then forced is set (the data come with a warning).
 int CheckDataFileBeforeLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                             const wxString& path, bool force, bool& forced, std::ostream& err);
-// After the load: 0, or 1 when the data plainly belong to another kind.
+// After the load: 0, or 1 when the data plainly belong to another kind,
+// unless force (then forced is set).
 int CheckDataAfterLoad(const CatalogMap& catalog, const DeviceDescriptor& chosen,
-                       const BaseDevice& reader, std::ostream& err);
+                       const BaseDevice& reader, bool force, bool& forced, std::ostream& err);
 // True, with the warning on err, when the data fail the plausibility check.
 bool WarnImplausible(const CatalogMap& catalog, const DeviceDescriptor& chosen,
                      const BaseDevice& reader, std::ostream& err);

@@ -78,9 +78,11 @@ const CommandHelp kCommands[] = {
 
 const char kDataFileText[] =
     "A data file saved by the program has an integrity record (NAME.sha256, for\n"
-    "sha256sum -c); a file that differs from it is refused unless --force. Data\n"
-    "that do not fit the chosen device or look damaged are named on standard\n"
-    "error; the report or export is still made and the exit code is 4.\n";
+    "sha256sum -c) naming the device it was saved for; a file that differs from\n"
+    "it, or was saved for a device of other flags, is refused unless --force\n"
+    "(then the exit code is 4). Data that do not fit the chosen device or look\n"
+    "damaged are named on standard error; the report or export is still made\n"
+    "and the exit code is 4.\n";
 const char kCatalogText[] =
     "The device comes from the signed catalog (devices.jz, caps.jz) beside the\n"
     "program; `kelvorro-cli devices` lists the names and classes. --flags replaces\n"

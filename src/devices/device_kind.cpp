@@ -33,8 +33,9 @@ wxString SavedKindRefusal(const CatalogMap& catalog, const DeviceDescriptor& cho
     // Our own save names the one device: another reader or other flags read
     // the same bytes as other figures.
     if (saved.deviceKnown) {
-        if (CatalogTypeOf(catalog, saved.device.className) == chosenType &&
-            saved.device.flags == chosen.flags)
+        // A class the catalog no longer holds leaves the flags to tell.
+        const std::string savedType = CatalogTypeOf(catalog, saved.device.className);
+        if ((savedType.empty() || savedType == chosenType) && saved.device.flags == chosen.flags)
             return wxString();
         return wxString::Format(TR("Błędny wybór urządzenia. Plik zapisano dla urządzenia: %s."),
                                 saved.device.name);

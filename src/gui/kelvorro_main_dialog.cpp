@@ -3,6 +3,7 @@
 #include "catalog/device_lookup.h"
 
 #include "devices/data_file_gate.h"
+#include "devices/integrity_record.h"
 #include "devices/device_factory.h"
 #include "devices/device_kind.h"
 #include "devices/driver_library.h"
@@ -351,6 +352,7 @@ bool KelvorROMainDialog::DropReader(const wxString& question) {
     if (dataState != 0 && !AskQuestion(this, question)) return false;
     dataState = 0;
     reader.reset();
+    dataNoteLabel->SetLabel(wxString());
     return true;
 }
 
@@ -461,13 +463,14 @@ void KelvorROMainDialog::OnLoadFromFile(wxCommandEvent&) {
     LoadFromFile(chooser.GetPath());
 }
 
-bool KelvorROMainDialog::ConfirmDataFile(const wxString& dataPath) {
+bool KelvorROMainDialog::ConfirmDataFile(const wxString& dataPath, bool& changed) {
     const DataFileGate gate = InspectDataFile(dataPath);
     if (gate.outcome == DataFileGate::Missing) {
         ShowError(this, gate.text);
         return false;
     }
-    return gate.outcome == DataFileGate::Load || AskQuestion(this, gate.text, false);
+    changed = gate.outcome == DataFileGate::Changed;
+    return !changed || AskQuestion(this, gate.text, false);
 }
 
 bool KelvorROMainDialog::RefusedAsOtherKind(const wxString& refusal) {
@@ -481,10 +484,9 @@ bool KelvorROMainDialog::RefusedAsOtherKind(const wxString& refusal) {
 void KelvorROMainDialog::LoadFromFile(const wxString& path) {
     wxFileName data(path);
     data.SetExt(L"fm");
-    if (!ConfirmDataFile(data.GetFullPath())) return;
-    wxFileName header(path);
-    header.SetExt(L"hdr");
-    if (!header.FileExists())
+    bool changed = false;
+    if (!ConfirmDataFile(data.GetFullPath(), changed)) return;
+    if (!HasHeaderFile(data.GetFullPath()))
         ShowInformation(this, TR("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek "
                                  "zostanie pusty."));
     if (!DropReader(TR("Odczyt z pliku usunie poprzednie dane z pamięci! Czy kontynuować?"))) return;
@@ -509,6 +511,8 @@ void KelvorROMainDialog::LoadFromFile(const wxString& path) {
         return;
     }
     ShowInformation(this, DataReadText(unique));
+    // Every report made from these data rests on what the user agreed to.
+    if (changed) dataNoteLabel->SetLabel(TR("Dane zmienione po zapisie"));
     if (CheckWorkMode(descriptor, true)) {
         dataState = 1;
         const int last = reader->GetLastReportNumber();

@@ -123,8 +123,8 @@ private:
     // are in use. False: the user keeps them.
     bool DropReader(const wxString& question);
     // Before a load: the file exists and, when it differs from its integrity
-    // record, the user still wants it (default No). False: nothing loaded.
-    bool ConfirmDataFile(const wxString& dataPath);
+    // record (changed), the user still wants it (default No). False: nothing loaded.
+    bool ConfirmDataFile(const wxString& dataPath, bool& changed);
     // A load whose file or data belong to another kind of device: the
     // refusal shown and the report section off, as after a failed load.
     // False when there is no refusal.

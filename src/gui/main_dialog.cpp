@@ -254,6 +254,8 @@ MainDialog::MainDialog(wxWindow* parent, wxWindowID id, const wxString& title, c
     auto* bottomRow = new wxBoxSizer(wxHORIZONTAL);
     closeButton = new wxButton(this, ID_CLOSE_BUTTON, TR("Za&mknij"));
     bottomRow->Add(closeButton, 0, wxALL, 5);
+    dataNoteLabel = new wxStaticText(this, wxID_ANY, wxString());
+    bottomRow->Add(dataNoteLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     bottomRow->Add(0, 0, 1, wxEXPAND, 5);
     versionLabel = new wxStaticText(this, ID_VERSION_LABEL, TR("MyLabel"), wxDefaultPosition, wxSize(300, -1),
                                     wxALIGN_RIGHT | wxST_NO_AUTORESIZE);

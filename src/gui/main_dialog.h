@@ -94,6 +94,7 @@ protected:
     wxButton* printButton;
     wxButton* saveButton;
     wxButton* closeButton;
+    wxStaticText* dataNoteLabel;  // what the user should know about the data held
     wxStaticText* versionLabel;
 
     virtual void OnClose(wxCloseEvent& event) { event.Skip(); }

@@ -22,6 +22,7 @@
 #include "devices/report_request.h"
 
 #include <wx/datetime.h>
+#include "support/blob_bytes.h"
 #include "support/device_samples.h"
 #include "support/fm_image_builder.h"
 #include "support/zento_data_file.h"
@@ -226,10 +227,70 @@ TEST_F(CliTest, IntegrityRecordAndDeviceKind) {
         EXPECT_NE(std::string::npos, r.err.find(" (uszkodzony albo zmieniony). Czy mimo to wczytać?"));
         EXPECT_EQ("", r.out) << command;
     }
+    // Data the user was warned about: the report, and the exit code says so.
     const Result forced = Cli("report --force --device 'ZENTO EJ 1.01' --numbers 1-3 " + Sample());
-    EXPECT_NE(1, forced.code) << forced.err;
+    EXPECT_EQ(4, forced.code) << forced.err;
     EXPECT_NE(std::string::npos, forced.out.find("RAPORT OKRESOWY")) << forced.err;
     EXPECT_NE(std::string::npos, forced.err.find("Wczytano mimo to (--force).")) << forced.err;
+}
+
+// Two devices of one class whose flags differ read the same bytes as other
+// figures: "VIX 1.01" prints no invoices. A file saved for "VIX 1.02" names
+// that one device, for every other choice; --force makes the report and
+// exits 4. Without its integrity record the invoices give the data away.
+TEST_F(CliTest, SavedForOneDeviceOfItsClass) {
+    DeviceDescriptor vix102;
+    vix102.devName = L"VIX 1.02";
+    vix102.className = L"Vix";
+    vix102.flags = FLAG_NO_EJ | FLAG_FM_256K | FLAG_ALWAYS_8_BIT;
+    FmImageBuilder b(0x40000, vix102.flags);
+    b.UniqueSlot(0, "XXVIX 00000102");
+    b.Fiscalisation(FmSeconds(2024, 3, 1, 8), "5260250274");
+    b.VatRatesRecord(FmSeconds(2024, 3, 1, 9), {0x2300, 0x0800, 0x0500, 0x0000, kVatUnused, kVatUnused, kVatExempt});
+    for (int n = 1; n <= 3; ++n) {
+        DailyReportRecord d;
+        Cents12(d.sales[0], 10000 * n);
+        if (n == 2) {
+            Cents12(d.invoiceSales[0], 60000);
+            d.invoiceCount = 1;
+        }
+        b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
+    }
+    DevVixEJ writer(vix102, 1);
+    writer.SetImage(Blob(b.bytes()));
+    writer.SetHeaderText(L"SKLEP");
+    ASSERT_EQ(0, writer.SaveData(wxString::FromUTF8(dir_.string()), 0));
+    const std::string file = "'VIX 00000102.fm'";
+
+    const Result own = Cli("report --device 'VIX 1.02' --numbers 1-3 " + file);
+    EXPECT_EQ(0, own.code) << own.err;
+    EXPECT_NE(std::string::npos, own.out.find("ILOŚĆ FAKTUR")) << own.out;
+    for (const char* other : {"VIX 1.01", "VIX 1.03", "ZENTO 1.02", "KAPRA 3.02"}) {
+        const Result r = Cli(std::string("report --device '") + other + "' --numbers 1-3 " + file);
+        EXPECT_EQ(1, r.code) << other;
+        EXPECT_EQ("Błędny wybór urządzenia. Plik zapisano dla urządzenia: VIX 1.02.\n", r.err) << other;
+        EXPECT_EQ("", r.out);
+    }
+    const Result forced = Cli("report --force --device 'VIX 1.01' --numbers 1-3 " + file);
+    EXPECT_EQ(4, forced.code) << forced.err;
+    EXPECT_NE(std::string::npos, forced.err.find("Wczytano mimo to (--force).")) << forced.err;
+    EXPECT_NE(std::string::npos, forced.out.find("RAPORT OKRESOWY"));
+
+    // A copy without its record (and an empty header file, as good as none).
+    fs::remove(dir_ / "VIX 00000102.sha256");
+    std::ofstream(dir_ / "VIX 00000102.hdr", std::ios::trunc);
+    const Result copy = Cli("report --device 'VIX 1.01' --numbers 1-3 " + file);
+    EXPECT_EQ(1, copy.code) << copy.err;
+    EXPECT_EQ("Brak odpowiedniego pliku nagłówka dla wybranego modułu - nagłówek zostanie pusty.\n"
+              "Błędny wybór urządzenia. Dane wyglądają na pamięć urządzenia innego rodzaju, np. "
+              "VIX 1.02.\n",
+              copy.err);
+    const Result warned = Cli("report --force --device 'VIX 1.01' --numbers 1-3 " + file);
+    EXPECT_EQ(4, warned.code) << warned.err;
+    EXPECT_NE(std::string::npos,
+              warned.err.find("raport dobowy nr 2 z 2024-03-03: sprzedaż na fakturach, których "
+                              "urządzenie nie wystawia"))
+        << warned.err;
 }
 
 // Data that fail the plausibility check still give the report the window

@@ -25,6 +25,7 @@ public:
     using MainDialog::dateFromPicker;
     using MainDialog::dateToPicker;
     using MainDialog::detailedCheck;
+    using MainDialog::dataNoteLabel;
     using MainDialog::deviceChoice;
     using MainDialog::numberFromText;
     using MainDialog::numberToText;
@@ -210,9 +211,16 @@ TEST_F(CommandsTest, CashRegisterRecordFile) {
         EXPECT_EQ(expected[i], got[i]) << i;
     }
 
-    // A printer's memory image chosen for a cash register is refused before the load.
+    // A printer's memory image chosen for a cash register is refused before the
+    // load: by the device its integrity record names, and without one by its form.
     messages.Answer(wxID_YES);
-    dialog->LoadFromFile(SaveSample());
+    const wxString printer = SaveSample();
+    dialog->LoadFromFile(printer);
+    EXPECT_EQ(wxString::FromUTF8("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01."),
+              LastMessage());
+    EXPECT_EQ(0, dialog->DataState());
+    wxRemoveFile(wxFileName(folder, L"ZEJ 00004242.sha256").GetFullPath());
+    dialog->LoadFromFile(printer);
     EXPECT_EQ(wxString::FromUTF8("Błędny wybór urządzenia. Plik zawiera pamięć drukarki fiskalnej, a "
                                  "wybrano kasę rejestrującą."),
               LastMessage());
@@ -250,8 +258,11 @@ TEST_F(CommandsTest, ChangedMissingForeignAndImplausibleFiles) {
     messages.shown.clear();
     messages.Answer(wxID_YES);  // load it anyway
     messages.Answer(wxID_YES);  // replace the data held
+    EXPECT_EQ(wxString(), dialog->dataNoteLabel->GetLabel());
     dialog->LoadFromFile(path);
     EXPECT_EQ(wxString::FromUTF8("Dane odczytane, numer unikatowy: ZEJ 00004242."), messages.shown.at(2).text);
+    // Every report from here on rests on data changed since the save.
+    EXPECT_EQ(wxString::FromUTF8("Dane zmienione po zapisie"), dialog->dataNoteLabel->GetLabel());
 
     const wxString missing = wxFileName(folder, L"none.fm").GetFullPath();
     dialog->LoadFromFile(missing);
@@ -269,6 +280,7 @@ TEST_F(CommandsTest, ChangedMissingForeignAndImplausibleFiles) {
     EXPECT_EQ(wxString::FromUTF8("Błędny wybór urządzenia. Plik zapisano dla urządzenia: ZENTO EJ 1.01."),
               LastMessage());
     EXPECT_EQ(0, dialog->DataState());
+    EXPECT_EQ(wxString(), dialog->dataNoteLabel->GetLabel()) << "the changed data are gone";
 
     dialog->deviceChoice->SetStringSelection(L"ZENTO EJ 1.01");
     dialog->RefreshControls();

@@ -96,6 +96,35 @@ TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
     EXPECT_EQ(wxString::FromUTF8("Nie znaleziono pliku danych: ") + missing, gate.text);
 }
 
+// The record names the device the data were saved for, and says when they
+// were saved without a header: a header put beside them later is a change.
+TEST(IntegrityRecord, NamesTheDeviceAndTheMissingHeader) {
+    ImageKeyFolder dir;
+    DeviceDescriptor d = Descriptor(L"KapraEJ", FLAG_HOMOL_2015 | FLAG_CLOSURE_SHORT_DATE);
+    d.devName = wxString::FromUTF8("KAPRA HS EJ 4.0x");
+    DevKapra reader(d, 1);
+    reader.SetRecords(SampleCashRecords(), kSampleCashUnique);
+    ASSERT_EQ(0, reader.SaveData(dir.WxPath(), 0));
+    const wxString data = dir.WxFile(wxString(kSampleCashUnique).utf8_string() + ".fm");
+    SavedDevice saved;
+    ASSERT_TRUE(ReadSavedDevice(data, saved));
+    EXPECT_EQ(d.devName, saved.name);
+    EXPECT_EQ(d.className, saved.className);
+    EXPECT_EQ(d.flags, saved.flags);
+    EXPECT_TRUE(CheckIntegrityRecord(data).deviceKnown);
+    EXPECT_EQ(0, Sha256sumCheck(dir, IntegrityRecordPath(data)));
+
+    const wxString header = wxFileName(data).GetPathWithSep() + wxFileName(data).GetName() + L".hdr";
+    wxRemoveFile(header);
+    ASSERT_TRUE(WriteIntegrityRecord(data, SavedDeviceOf(d)));
+    EXPECT_EQ(0, Sha256sumCheck(dir, IntegrityRecordPath(data)));
+    EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
+    WriteBytes(header.utf8_string(), {});  // an empty header is as good as none
+    EXPECT_EQ(IntegrityCheck::Intact, CheckIntegrityRecord(data).state);
+    WriteBytes(header.utf8_string(), {'X', '\r', '\n'});
+    EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
+}
+
 // Saving with and without an existing record writes the same data file.
 TEST(IntegrityRecord, NeverChangesTheDataFiles) {
     ImageKeyFolder dir;
