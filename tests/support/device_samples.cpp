@@ -52,7 +52,8 @@ DailyReportRecord Day(const FmImageBuilder& b, Amounts& amounts, const wxDateTim
         d.cancelledReceiptCount = 1;
         Cents6(d.cancelledReceiptAmount, amounts.Next(500, 9000));
     }
-    if (day.GetDay() % 10 == 3) {
+    // A device that prints no invoices issues none.
+    if (day.GetDay() % 10 == 3 && !(f & (FLAG_NO_FV_PRN | FLAG_NO_FV_MF))) {
         const int64_t invoice = amounts.Next(10000, 120000);
         Cents12(d.invoiceSales[0], invoice);
         d.invoiceCount = 1;
@@ -68,6 +69,8 @@ DailyReportRecord Day(const FmImageBuilder& b, Amounts& amounts, const wxDateTim
         d.ticketCount = static_cast<uint16_t>(amounts.Next(20, 200));
         d.foreignTicketCount = static_cast<uint16_t>(amounts.Next(0, 12));
     }
+    if ((f & FLAG_KWITY_PARKING) && amounts.Next(0, 3) == 0)
+        d.cancelledTicketCount = static_cast<uint32_t>(amounts.Next(1, 4));
     d.goodsDbChanges = static_cast<uint32_t>(amounts.Next(0, 3) == 0 ? amounts.Next(1, 25) : 0);
     if (!(f & FLAG_HOMOL_2015) && d.goodsDbChanges) d.goodsDbChanges = 1;
     d.salesStart = Seconds(day, 8, static_cast<int>(amounts.Next(0, 20)));
@@ -77,29 +80,20 @@ DailyReportRecord Day(const FmImageBuilder& b, Amounts& amounts, const wxDateTim
     return d;
 }
 
-Digest20 DigestOf(int n) {
-    Digest20 digest;
-    for (size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<uint8_t>(n * 31 + i * 7);
-    return digest;
-}
-
 const char kShopHeader[] = "&c&wSKLEP \"POD LIPĄ\"\n&cul. Długa 1, 00-001 Warszawa";
 
 }  // namespace
 
 // A shop fiscalised on 2024-01-02 with a daily report every day but Sunday
-// up to 2025-03-31.
+// up to 2025-03-31, and every table its device keeps beside the index.
 std::vector<uint8_t> BuildSampleImage(const PrinterSample& sample, uint32_t flags) {
-    const uint32_t size = flags & FLAG_FM_1MEG ? 0x100000 : 0x80000;
-    FmImageBuilder b(size, flags);
+    FmImageBuilder b(FmImageBuilder::SizeFor(flags), flags);
     Amounts amounts(sample.seed);
     b.UniqueSlot(0, "XX" + sample.unique);
-    if (sample.workMode >= 0) b.WorkModePair(0, static_cast<uint8_t>(sample.workMode));
     b.Fiscalisation(FmSeconds(2024, 1, 2, 8), "5260250274");
     b.Currency(FmSeconds(2024, 1, 2, 8, 30), "PLN");
     b.VatRatesRecord(FmSeconds(2024, 1, 2, 9), kRatesOpening);
 
-    const bool digests = flags & FLAG_HOMOL_2015;
     int64_t grandTotal = 0;
     uint16_t number = 0;
     uint16_t resets = 0;
@@ -110,26 +104,30 @@ std::vector<uint8_t> BuildSampleImage(const PrinterSample& sample, uint32_t flag
             b.VatRatesRecord(Seconds(day, 0, 5), kRatesChanged);
         if (sample.currencyChange && day.GetYear() == 2025 && month == 1 && day.GetDay() == 2)
             b.Currency(Seconds(day, 0, 5), "EUR");
-        // A service call after a power fault, and a board exchange with its code.
-        if ((day.GetYear() == 2024 && month == 6 && day.GetDay() == 12) ||
-            (day.GetYear() == 2024 && month == 11 && day.GetDay() == 5)) {
-            ++resets;
-            b.RamReset(Seconds(day, 7, 10), resets, resets == 1 ? 0x0800 : 0, 0);
+        // A service call after a power fault, with its code, marked by the
+        // daily report before it.
+        if (day.GetYear() == 2024 && month == 6 && day.GetDay() == 12) {
+            b.RamReset(Seconds(day, 7, 10), ++resets, 0x0800, 0);
+            b.MarkReset();
+        }
+        // A board exchange: a reset before it and one after, marked by the first.
+        if (day.GetYear() == 2024 && month == 11 && day.GetDay() == 5) {
+            b.RamReset(Seconds(day, 7, 10), ++resets, 0, 0);
+            b.RamReset(Seconds(day, 7, 40), ++resets, 0, 0);
+            b.MarkReset();
         }
         if (day.GetWeekDay() == wxDateTime::Sun) continue;
         ++number;
         b.Daily(Seconds(day, 21), number, Day(b, amounts, day, grandTotal));
-        if (digests) {
-            b.Digest(number - 1, DigestOf(number));
-            b.Medium(number - 1, 0x00);
-        }
-        if (sample.ejClosure && number == 200) {
+        // The journal's medium is closed after the last report it holds.
+        if (sample.ejClosure && !(flags & FLAG_NO_EJ) && number == 200) {
             Digest20 closure;
             closure.fill(0xAB);
-            b.EjClosure(0, 201, 200, Seconds(day, 21, 5), closure, 15);
+            b.EjClosure(0, 200, 199, Seconds(day, 21, 5), closure, 15);
         }
     }
     if (sample.readOnly) b.ReadOnly(FmSeconds(2025, 4, 1, 10));
+    b.SideTables(static_cast<uint8_t>(sample.workMode >= 0 ? sample.workMode : WORKMODE_STANDARD));
     return b.bytes();
 }
 
@@ -175,5 +173,6 @@ FmImageBuilder SmallZentoEjMemory(const std::vector<int>& numbers,
         if (fill) fill(n, d);
         b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
     }
+    b.SideTables();
     return b;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The sample memories shipped for trying the program without a device: one
 // per reader kind, each a year and more of a shop's life (daily reports six
-// days a week, a rate change, RAM resets, a currency change where the memory
-// records one). Built by the fixture builders, so the images follow the same
+// days a week, a rate change, marked and plain RAM resets, a currency change
+// where the memory records one) with every table the device keeps beside
+// the index. Built by the fixture builders, so the images follow the same
 // independent encoding the tests check the interpreters against.
 #include <cstdint>
 #include <string>
@@ -21,8 +22,8 @@ struct PrinterSample {
     uint32_t seed = 1;            // of the day's amounts
     bool readOnly = false;        // closed on 2025-04-01: the settlement report is ready
     bool currencyChange = false;  // to EUR from 2025-01-02
-    bool ejClosure = false;       // an electronic journal replaced after report 200
-    int workMode = -1;            // stored in the first work-mode pair unless -1
+    bool ejClosure = false;       // an electronic journal replaced after report 200 (with one)
+    int workMode = -1;            // of a multimode device; -1: the standard mode
 };
 
 const std::vector<PrinterSample>& PrinterSamples();
@@ -34,8 +35,9 @@ extern const char* const kSampleCashDevice;
 
 // A small memory of a "ZENTO EJ 1.01" (unique number "ZEJ 00004242",
 // fiscalised 2024-03-01 with rates A..G 23, 8, 5, 0, -, -, exempt) and daily
-// reports 1..reports at 21:00 from 2024-03-02 on; fill gives each report its
-// figures (all zero without it); uniqueSlot is the raw unique-number slot.
+// reports 1..reports at 21:00 from 2024-03-02 on, each with its digest and
+// medium byte; fill gives each report its figures (all zero without it);
+// uniqueSlot is the raw unique-number slot.
 FmImageBuilder SmallZentoEjMemory(int reports,
                                   const std::function<void(int n, DailyReportRecord& d)>& fill = {},
                                   const char* uniqueSlot = "XXZEJ 00004242");

@@ -10,6 +10,24 @@ void PutBe(std::vector<uint8_t>& v, uint32_t at, uint64_t value, int n) {
     for (int i = n - 1; i >= 0; --i, value >>= 8) v.at(at + i) = static_cast<uint8_t>(value);
 }
 
+uint32_t GetBe4(const std::vector<uint8_t>& v, uint32_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | v.at(at + i);
+    return value;
+}
+
+// Entries of the daily tables and numbers the mark tables hold.
+constexpr int kDailyTableEntries = 1831;
+constexpr int kDailyMarks = 1830;
+constexpr int kResetMarks = 200;
+
+// A stand-in for the digest of report n's data, different for every report.
+Digest20 DailyDigest(int n) {
+    Digest20 digest;
+    for (size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<uint8_t>(n * 31 + i * 7);
+    return digest;
+}
+
 void CentsBcd(uint8_t* out, int len, int64_t cents) {
     const bool negative = cents < 0;
     uint64_t v = negative ? static_cast<uint64_t>(-cents) : static_cast<uint64_t>(cents);
@@ -81,6 +99,12 @@ FmImageBuilder::FmImageBuilder(uint32_t size, uint32_t flags) : image_(size, 0xF
         image_[size - 1 - k] = static_cast<uint8_t>(255 - k);
     }
     DataArea(kDefaultDataArea);
+}
+
+uint32_t FmImageBuilder::SizeFor(uint32_t flags) {
+    if (flags & FLAG_FM_1MEG) return 0x100000;
+    if (flags & FLAG_FM_256K) return 0x40000;
+    return 0x80000;
 }
 
 int FmImageBuilder::Code(int kind) const {
@@ -217,7 +241,10 @@ std::vector<uint8_t> FmImageBuilder::DailyBlock(const DailyReportRecord& r) cons
 }
 
 int FmImageBuilder::Daily(uint32_t date, uint16_t number, const DailyReportRecord& record) {
-    return AddEntry(date, number, Block(DailyBlock(record)), 1);
+    const int entry = AddEntry(date, number, Block(DailyBlock(record)), 1);
+    dailyNumbers_.push_back(number);
+    last_ = {1, number};
+    return entry;
 }
 
 int FmImageBuilder::VatRatesRecord(uint32_t date, const VatRates& rates) {
@@ -232,7 +259,10 @@ int FmImageBuilder::RamReset(uint32_t date, uint16_t number, uint16_t codeA, uin
                               static_cast<uint8_t>(codeB >> 8), static_cast<uint8_t>(codeB), byte4};
     const uint8_t check = static_cast<uint8_t>(b[0] + b[1] + b[2] + b[3] + b[4] - 19);
     b.push_back(goodCheck ? check : static_cast<uint8_t>(check + 1));
-    return AddEntry(date, number, Block(b), 3);
+    const int entry = AddEntry(date, number, Block(b), 3);
+    beforeLastReset_ = last_;
+    last_ = {3, number};
+    return entry;
 }
 
 int FmImageBuilder::Fiscalisation(uint32_t date, const std::string& nip) {
@@ -279,6 +309,7 @@ FmImageBuilder& FmImageBuilder::EjClosure(int d, uint16_t lastReport, uint16_t c
     unsigned sum = 0;
     for (int i = 0; i < 29; ++i) sum += image_[at + i];
     image_.at(at + 29) = static_cast<uint8_t>(sum - 19 + (goodCheck ? 0 : 1));
+    if (goodCheck) closedUpTo_.push_back(lastReport);
     return *this;
 }
 
@@ -299,6 +330,50 @@ FmImageBuilder& FmImageBuilder::ResetMark(int n) {
 
 FmImageBuilder& FmImageBuilder::DailyMark(int n) {
     image_.at(MarkBase(flags_, true, n)) = 0x00;
+    return *this;
+}
+
+FmImageBuilder& FmImageBuilder::MarkReset() {
+    if (last_.kind != 3 || entries_ == 0 || image_[0x300 + 10 * (entries_ - 1) + 8] != Code(3))
+        throw std::logic_error("MarkReset follows the RamReset it marks");
+    const Markable& before = beforeLastReset_;
+    if (before.kind == 1 && before.number >= 1 && before.number <= kDailyMarks)
+        DailyMark(before.number);
+    if (before.kind == 3 && before.number >= 1 && before.number <= kResetMarks)
+        ResetMark(before.number);
+    // The start/stop layout reads the mark tables only; the other layouts
+    // look for the companion.
+    if (!(flags_ & FLAG_DATA_STARTSTOP) && Code(4) >= 0) {
+        const uint32_t date = GetBe4(image_, 0x300 + 10 * (entries_ - 1));
+        Entry(date, last_.number, 0xFFFF, static_cast<uint8_t>(Code(4)));
+    }
+    return *this;
+}
+
+bool FmImageBuilder::Erased(uint32_t offset, uint32_t length) const {
+    if (offset + length > image_.size()) return false;
+    for (uint32_t i = 0; i < length; ++i)
+        if (image_[offset + i] != 0xFF) return false;
+    return true;
+}
+
+FmImageBuilder& FmImageBuilder::SideTables(uint8_t workMode) {
+    if (!(flags_ & FLAG_NO_EJ)) {
+        for (const uint16_t n : dailyNumbers_) {
+            if (n < 1 || n > kDailyTableEntries) continue;
+            if (Erased(DigestBase() + 26 * (n - 1), 26)) Digest(n - 1, DailyDigest(n));
+            if (Erased(MediumBase() + n - 1, 1)) {
+                // The medium's ordinal: the media closed before report n.
+                int closed = 0;
+                for (const uint16_t last : closedUpTo_) closed += last < n;
+                Medium(n - 1, static_cast<uint8_t>(closed & 0x0F));
+            }
+        }
+    }
+    if (flags_ & FLAG_MULTIMODE) {
+        const uint8_t first = image_[0x2F6];
+        if (image_[0x2F7] != static_cast<uint8_t>(~first)) WorkModePair(0, workMode);
+    }
     return *this;
 }
 

@@ -30,6 +30,8 @@ public:
 
     // size: 0x40000 .. 0x400000; flags: the device's FLAG_ bits (layout, codes, variant).
     explicit FmImageBuilder(uint32_t size = 0x80000, uint32_t flags = 0);
+    // The memory size of a device with these flags.
+    static uint32_t SizeFor(uint32_t flags);
 
     uint32_t flags() const { return flags_; }
     int entryCount() const { return entries_; }
@@ -68,6 +70,19 @@ public:
     FmImageBuilder& ResetMark(int n);
     FmImageBuilder& DailyMark(int n);
 
+    // Marks the RAM reset just added as the device does (a "*" in the
+    // reports): the mark of the daily report or reset before it, and on a
+    // layout without sale times, where the set has a code for it, the
+    // companion record right after it.
+    FmImageBuilder& MarkReset();
+    // What the device writes beside the index for the daily reports added so
+    // far; entries already written stay as they are. Without FLAG_NO_EJ each
+    // report's digest and medium byte (upper four bits 0, the lower the
+    // medium's ordinal by the EJ closures written); with FLAG_MULTIMODE the
+    // work mode in the first pair unless a pair holds one. Mark tables and EJ
+    // closures are events: MarkReset and EjClosure write them.
+    FmImageBuilder& SideTables(uint8_t workMode = 0);
+
     FmImageBuilder& Poke(uint32_t offset, const std::vector<uint8_t>& bytes);
     // Data offset of a block number under the builder's flags.
     uint32_t BlockOffset(uint16_t block) const;
@@ -78,10 +93,20 @@ public:
 private:
     int AddEntry(uint32_t date, uint16_t number, uint16_t block, int kind);
     int Unit() const;
+    bool Erased(uint32_t offset, uint32_t length) const;
+
+    // A daily report or RAM reset by its number: what a mark belongs to.
+    struct Markable {
+        int kind = 0;  // 0: none
+        uint16_t number = 0;
+    };
 
     std::vector<uint8_t> image_;
     uint32_t flags_;
     int32_t dataArea_ = kDefaultDataArea;
     uint32_t next_ = kDefaultDataArea;
     int entries_ = 0;
+    std::vector<uint16_t> dailyNumbers_;
+    std::vector<uint16_t> closedUpTo_;  // lastReport of each closed medium
+    Markable last_, beforeLastReset_;
 };
