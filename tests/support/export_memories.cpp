@@ -41,6 +41,7 @@ FmImageBuilder ExportPrinterMemory(uint32_t flags) {
     b.Currency(FmSeconds(2024, 3, 5, 7), "EUR");
     b.Daily(FmSeconds(2024, 3, 5, 21), 4, PrinterDay({1230, 0, 0, 0, 0, 0, 100}, {}, 2, 0));
     b.Daily(FmSeconds(2024, 3, 6, 21), 5, PrinterDay({1}, {}, 1, 0));
+    b.SideTables();
     return b;
 }
 
@@ -91,6 +92,7 @@ FmImageBuilder MonthlyPrinterMemory(const std::string& unique, const std::string
             b.Daily(FmSeconds(2024, month, day, 21), ++number,
                     PrinterDay({12300, 1080, 1050, 700, 0, 0, 500}, {2460}, 20, 1));
         }
+    b.SideTables();
     return b;
 }
 
@@ -120,5 +122,6 @@ FmImageBuilder FullExportMemory(const std::string& unique, const std::string& ni
             static_cast<uint16_t>(next(5)));
         b.Daily(day, static_cast<uint16_t>(n), d);
     }
+    b.SideTables();
     return b;
 }

@@ -59,6 +59,7 @@ protected:
             d.receiptCount = static_cast<uint32_t>(n);
             b.Daily(FmSeconds(2024, 3, 1 + n, 21), static_cast<uint16_t>(n), d);
         }
+        b.SideTables();
         const std::string path =
             SaveZentoEjDataFile(b.bytes(), wxString::FromUTF8(dir_.string()),
                                 wxString::FromUTF8("&cSKLEP TESTOWY\nul. Polna 2\n"))

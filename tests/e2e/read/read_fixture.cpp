@@ -18,6 +18,7 @@ std::vector<uint8_t> SampleMemory(uint16_t days) {
     b.Fiscalisation(FmSeconds(2016, 1, 2, 10), "5260001234");
     DailyReportRecord day;
     for (uint16_t n = 1; n <= days; ++n) b.Daily(FmSeconds(2016, 1, 2 + n), n, day);
+    b.SideTables();
     return b.bytes();
 }
 
