@@ -1,13 +1,25 @@
 // Every device of the catalog, with a memory such a device writes and every
 // table of its layout filled, passes the plausibility check: a finding here
-// is a false alarm the check would raise on a real device's data.
+// is a false alarm the check would raise on a real device's data. Loaded for
+// any device of other flags or another reader, the same memory is refused.
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
+#include <wx/filename.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
 #include "catalog/signed_catalog.h"
+#include "devices/dev_kapra.h"
+#include "devices/device_factory.h"
+#include "devices/device_kind.h"
+#include "devices/integrity_record.h"
+#include "devices/printer_devices.h"
+#include "devices/saved_class.h"
+#include "support/blob_bytes.h"
+#include "support/temp_dir.h"
 #include "fiscal/cash_plausibility.h"
 #include "fiscal/fm_solvar_ev.h"
 #include "fiscal/printer_plausibility.h"
@@ -88,6 +100,29 @@ protected:
     DeviceCatalog catalog;
 };
 
+enum class Outcome { Clean, RefusedBySave, RefusedByData, LoadFailed, Warned };
+
+const char* Name(Outcome o) {
+    switch (o) {
+        case Outcome::Clean: return "clean";
+        case Outcome::RefusedBySave: return "refused by the saved device, class or form";
+        case Outcome::RefusedByData: return "refused by the data";
+        case Outcome::LoadFailed: return "load failed";
+        case Outcome::Warned: return "warned";
+    }
+    return "";
+}
+
+// The steps both front ends take before a report.
+Outcome Try(const CatalogMap& catalog, const wxString& path, const DeviceDescriptor& chosen) {
+    if (!SavedKindRefusal(catalog, chosen, InspectSavedData(path)).empty()) return Outcome::RefusedBySave;
+    auto reader = CreateDevice(catalog, chosen, 1);
+    if (!reader || reader->LoadData(path) != 0 || reader->GetUniqueNumber().empty())
+        return Outcome::LoadFailed;
+    if (!DataKindRefusal(catalog, chosen, *reader).empty()) return Outcome::RefusedByData;
+    return reader->CheckData(chosen.flags).empty() ? Outcome::Clean : Outcome::Warned;
+}
+
 TEST_F(EveryLayout, PrinterMemoryWithEveryTablePassesTheCheck) {
     ForEachDevice(false, [](const DeviceDescriptor& d) {
         SCOPED_TRACE(d.devName.utf8_string());
@@ -133,6 +168,72 @@ TEST_F(EveryLayout, CashRecordsOfEveryKindPassTheCheck) {
         const PlausibilityFindings found = CheckCashRecords(records, d.flags);
         EXPECT_TRUE(found.empty()) << Findings(found);
     });
+}
+
+// Each device's memory saved as after its read, against every device of the
+// catalog: clean for its own kind (same reader, same flags), refused for
+// every other. The same files without their integrity record are judged by
+// the class they keep and by their data; that tally is printed.
+TEST_F(EveryLayout, EachMemoryAgainstEveryDevice) {
+    std::vector<DeviceDescriptor> devices;
+    ForEachDevice(false, [&](const DeviceDescriptor& d) { devices.push_back(d); });
+    ForEachDevice(true, [&](const DeviceDescriptor& d) { devices.push_back(d); });
+    auto typeOf = [this](const DeviceDescriptor& d) {
+        for (const auto& [type, entries] : catalog.catalog)
+            for (const DeviceDescriptor& e : entries)
+                if (e.className == d.className) return type;
+        return std::string();
+    };
+    const FiscalRecordList cashRecords = FullCashRecords();
+    TempDir temp;
+    std::map<Outcome, int> saved, plain;
+    int pairs = 0, foreign = 0;
+    for (const DeviceDescriptor& source : devices) {
+        const std::string folder = temp.File(source.className.utf8_string() + "-" + std::to_string(pairs));
+        wxFileName::Mkdir(wxString::FromUTF8(folder));
+        auto writer = CreateDevice(catalog.catalog, source, 1);
+        ASSERT_TRUE(writer);
+        if (typeOf(source) == kCashType)
+            static_cast<DevKapra&>(*writer).SetRecords(cashRecords, L"TST 00000001");
+        else
+            static_cast<PrinterDevice&>(*writer).SetImage(Blob(FullPrinterMemory(source)));
+        writer->SetHeaderText(L"SKLEP");
+        ASSERT_EQ(0, writer->SaveData(wxString::FromUTF8(folder), 1));
+        const wxString path = wxString::FromUTF8(folder + "/TST 00000001.fm");
+        for (const DeviceDescriptor& chosen : devices) {
+            ++pairs;
+            const bool own = typeOf(chosen) == typeOf(source) && chosen.flags == source.flags;
+            const Outcome got = Try(catalog.catalog, path, chosen);
+            EXPECT_EQ(own ? Outcome::Clean : Outcome::RefusedBySave, got)
+                << source.devName.utf8_string() << " for " << chosen.devName.utf8_string() << ": "
+                << Name(got);
+            if (!own) {
+                ++saved[got];
+                ++foreign;
+            }
+        }
+        // Without the record, in its own folder so that no copy is found.
+        const std::string bare = folder + "/bare";
+        wxFileName::Mkdir(wxString::FromUTF8(bare));
+        WriteBytes(bare + "/copy.fm", ReadBytes(folder + "/TST 00000001.fm"));
+        for (const DeviceDescriptor& chosen : devices) {
+            const bool own = typeOf(chosen) == typeOf(source) && chosen.flags == source.flags;
+            const Outcome got = Try(catalog.catalog, wxString::FromUTF8(bare + "/copy.fm"), chosen);
+            if (own)
+                EXPECT_EQ(Outcome::Clean, got) << source.devName.utf8_string();
+            else
+                ++plain[got];
+            if (!own && got == Outcome::Clean)
+                std::printf("clean without the record: %s for %s\n", source.devName.utf8_string().c_str(),
+                            chosen.devName.utf8_string().c_str());
+        }
+    }
+    std::printf("%d devices, %d pairs, %d of them foreign (another reader or other flags)\n"
+                "saved by the program:\n",
+                static_cast<int>(devices.size()), pairs, foreign);
+    for (const auto& [outcome, n] : saved) std::printf("  %s: %d\n", Name(outcome), n);
+    std::printf("without the integrity record:\n");
+    for (const auto& [outcome, n] : plain) std::printf("  %s: %d\n", Name(outcome), n);
 }
 
 }  // namespace
