@@ -199,9 +199,11 @@ bool DevKapra::ContinueFrom(const PartialRead& before, const KelvorEntries& api,
         const FiscalRecord& r = held[(held.size() - 1) * k / (kSamples - 1)];
         if (samples.empty() || samples.back().MEMIDX != r.MEMIDX) samples.push_back(r);
     }
+    // "No record" may have been a passing answer of the device: only records
+    // held are kept, every other position before the end is asked again.
     answered = answers;
     for (uint8_t& a : answered)
-        if (a == kDamaged) a = 0;
+        if (a == kDamaged || a == kNoRecord) a = 0;
     const auto end = std::find(answers.begin(), answers.end(), kEndOfData);
     const size_t endAt = static_cast<size_t>(end - answers.begin());
     if (end != answers.end()) answered[endAt] = 0;

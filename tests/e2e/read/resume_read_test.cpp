@@ -93,7 +93,7 @@ protected:
         return std::string();
     }
     // Interrupts a read as told; the partial file is left.
-    void Interrupt(bool printer, const Interruption& how) {
+    void Interrupt(bool printer, const Interruption& how, const std::vector<std::string>& faults = {}) {
         TestMonitor monitor;
         monitor.cancelAtProgress = how.cancelAtProgress;
         std::vector<std::string> fault = {"--gone-after", std::to_string(how.goneAfter)};
@@ -105,6 +105,7 @@ protected:
                                               : "405@" + std::to_string(kRecordPositions * share / 100);
             fault = {"--no-answer", stall + ":*"};
         }
+        fault.insert(fault.end(), faults.begin(), faults.end());
         Session(printer, fault, monitor);
         if (how.cancelAtProgress >= 0) {
             EXPECT_EQ(code, READER_CANCELLED);
@@ -305,6 +306,22 @@ TEST_F(ResumeRead, CashRegisterGrownPastADamagedOrMissingPosition) {
         ASSERT_EQ(code, 0) << reader->GetErrorText();
         EXPECT_TRUE(HoldsSource(*reader, false)) << static_cast<const DevKapra&>(*reader).Records().size();
         EXPECT_EQ(static_cast<const DevKapra&>(*reader).DamagedCount(), damaged ? 1 : 0);
+        reader->DropPartial();
+    }
+}
+
+// A position the interrupted read was told holds no record (a passing fault
+// of the device) is asked again: the continued read holds every record.
+TEST_F(ResumeRead, CashPositionsWithoutARecordAreAskedAgain) {
+    for (const int position : {0, 5, 14}) {
+        SCOPED_TRACE(position);
+        Interrupt(false, {"cancel in the middle", 50, 0},
+                  {"--fail", "405@" + std::to_string(position) + ":1:0x430404"});
+        TestMonitor monitor;
+        const auto reader = Session(false, {}, monitor);
+        ASSERT_EQ(code, 0) << reader->GetErrorText();
+        EXPECT_EQ(monitor.questions.size(), 1u);
+        EXPECT_TRUE(HoldsSource(*reader, false)) << static_cast<const DevKapra&>(*reader).Records().size();
         reader->DropPartial();
     }
 }
