@@ -71,6 +71,9 @@ public:
     // The read keeps `percent` % of the memory from the earlier read: said
     // through Note; -1: it does not after all (a full read follows).
     virtual void KeptFromEarlier(int percent) = 0;
+    // Of the heldReports daily reports the earlier read held, the read
+    // compared checkedReports again; the rest it takes from the earlier read.
+    virtual void PastSampled(int checkedReports, int heldReports) = 0;
 
 protected:
     ~WorkerContext() = default;
@@ -147,6 +150,9 @@ public:
     // Whether the read started from the earlier one, and the share it kept.
     bool ReadIncrementally() const { return keptPercent >= 0; }
     int KeptPercent() const { return keptPercent; }
+    // After an incremental read: the earlier daily reports compared again, of all held.
+    int PastCheckedReports() const { return pastChecked; }
+    int PastHeldReports() const { return pastHeld; }
     // A save under another name in directory (the earlier file stays).
     virtual int SaveDataAs(const wxString& directory, const wxString& name, int overwrite) = 0;
 
@@ -179,6 +185,10 @@ protected:
     bool ResumeFrom(size_t size, PartialRead& held) override;
     void Note(const wxString& text) override;
     void KeptFromEarlier(int percent) override;
+    void PastSampled(int checkedReports, int heldReports) override {
+        pastChecked = checkedReports;
+        pastHeld = heldReports;
+    }
     // Once the unique number is known: the earlier data file of this device
     // in the data folder, found and checked (earlier), its data kept.
     virtual void LookForEarlier(const wxString&, const wxString&) {}
@@ -232,6 +242,7 @@ private:
     bool readStarted = false;
     bool fullRead = false;
     int keptPercent = -1;
+    int pastChecked = 0, pastHeld = 0;
     // The last note, for the monitor's note line.
     mutable std::mutex noteMutex;
     wxString lastNote;

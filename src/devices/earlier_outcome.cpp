@@ -11,7 +11,10 @@ EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder,
     const MemoryDifferences differences = reader.CompareWithEarlier();
     if (differences.Same()) {
         out.kind = EarlierOutcome::Kind::Same;
-        out.message = SamePastText(earlier);
+        // An incremental read proves only what it read again.
+        out.message = reader.ReadIncrementally()
+                          ? SampledPastText(reader.PastCheckedReports(), reader.PastHeldReports())
+                          : SamePastText(earlier);
         out.replace = true;
         return out;
     }
@@ -26,6 +29,12 @@ EarlierOutcome WeighEarlier(const BaseDevice& reader, const wxString& folder,
 
 wxString SamePastText(const EarlierFile& earlier) {
     return wxString::Format(TR("Pamięć zgodna z odczytem z %s"), earlier.Date());
+}
+
+wxString SampledPastText(int checked, int held) {
+    return wxString::Format(TR("Przeszłość sprawdzona wyrywkowo: %d z %d raportów dobowych; pełne "
+                               "porównanie daje odczyt pełny."),
+                            checked, held);
 }
 
 wxString ChangedPastText(const EarlierFile& earlier, const MemoryDifferences& differences) {

@@ -1,6 +1,7 @@
 #include "earlier_read.h"
 
 #include "image_file.h"
+#include "integrity_record.h"
 #include "record_file.h"
 
 #include "core/ui_text.h"
@@ -66,6 +67,9 @@ EarlierFile FindEarlierImage(const wxString& path, const wxString& className,
                              const wxString& unique, size_t size, uint32_t flags, FMBlob& image) {
     if (!wxFileName::FileExists(path)) return EarlierFile();
     const EarlierFile unusable = Found(path, EarlierFile::State::Unusable);
+    // A file changed since its save is no starting point: what it holds
+    // would pass into the new file under a fresh integrity record.
+    if (CheckIntegrityRecord(path).state == IntegrityCheck::Changed) return unusable;
     // A plain file was not saved by a read: nothing tells its class.
     wxString header;
     int plain = 0;
@@ -85,6 +89,7 @@ EarlierFile FindEarlierRecords(const wxString& path, const wxString& className,
                                const wxString& unique, FiscalRecordList& records) {
     if (!wxFileName::FileExists(path)) return EarlierFile();
     const EarlierFile unusable = Found(path, EarlierFile::State::Unusable);
+    if (CheckIntegrityRecord(path).state == IntegrityCheck::Changed) return unusable;
     FiscalRecordList loaded;
     wxString fileUnique, header;
     if (LoadRecordFile(path, loaded, fileUnique, header) != LOAD_RECORDS_OK ||

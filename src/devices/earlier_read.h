@@ -2,8 +2,8 @@
 // An earlier complete read of the same device in the data folder: the data
 // file named by the unique number, of the same catalog class, unique number
 // and memory size (the key of an interrupted read). A file that is missing
-// is none; one that fails to load, is not ours, or is of another device is
-// unusable and is left as it is.
+// is none; one that fails to load, differs from its integrity record, is not
+// ours, or is of another device is unusable and is left as it is.
 #include "fm_blob.h"
 
 #include "fiscal/fiscal_record.h"

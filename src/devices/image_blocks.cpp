@@ -22,6 +22,32 @@ std::vector<size_t> Offsets(const HeldImage& held, size_t from, size_t to, bool 
     return offsets;
 }
 
+// The earlier read's daily reports, and how many of them lie wholly in blocks
+// read again: below readEnd, or re-read or sampled by the plan.
+std::pair<int, int> DailyReportsReadAgain(const FMBlob& earlier, uint32_t flags, size_t block,
+                                          size_t readEnd, const PrinterPlan& plan) {
+    const FM_SolvarEV fm(earlier.data(), earlier.size(), flags);
+    std::vector<size_t> again = plan.readAgain;
+    again.insert(again.end(), plan.samples.begin(), plan.samples.end());
+    std::sort(again.begin(), again.end());
+    auto readAgain = [&](size_t b) { return b < readEnd || std::binary_search(again.begin(), again.end(), b); };
+    int held = 0, checked = 0;
+    FMIndexEntry e;
+    for (int i = 0; fm.ReadIndexEntry(i, e); ++i) {
+        if (e.kind != KIND_DAILY_REPORT) continue;
+        ++held;
+        DailyReportRecord r;
+        int32_t length = 0;
+        if (e.dataOffset < 0 || !fm.DecodeStoredDaily(e.dataOffset, r, length) || length <= 0) continue;
+        bool all = true;
+        for (size_t b = static_cast<size_t>(e.dataOffset) / block * block;
+             all && b < static_cast<size_t>(e.dataOffset + length); b += block)
+            all = readAgain(b);
+        checked += all;
+    }
+    return {checked, held};
+}
+
 }  // namespace
 
 void HeldImage::Start(size_t size) {
@@ -138,6 +164,8 @@ bool ReadOnFromEarlier(WorkerContext& worker, HeldImage& held, uint32_t flags, s
             if (!fetch(offsets)) return false;
             if (PrinterIncrementHolds(earlier.data(), held.Image().data(), size, block, flags,
                                       plan)) {
+                const std::pair<int, int> past = DailyReportsReadAgain(earlier, flags, block, checked, plan);
+                worker.PastSampled(past.first, past.second);
                 held.HoldAll();
                 worker.SetProgress(held.Percent());
                 return true;

@@ -12,6 +12,7 @@
 #include "record_file.h"
 
 #include "core/ui_text.h"
+#include "fiscal/fm_kapra.h"
 
 #include <algorithm>
 #include <random>
@@ -263,11 +264,17 @@ bool DevKapra::ReadOnFromEarlier(const KelvorEntries& api, const KlvLink& link,
         KeptFromEarlier(-1);
         return false;
     }
+    int heldReports = 0, checkedReports = 0;
     for (const FiscalRecord& r : earlierRecords) {
+        if (r.TYPE == CASH_DAILY_REPORT) {
+            ++heldReports;
+            checkedReports += answered[r.MEMIDX] != kUnchecked;
+        }
         if (answered[r.MEMIDX] != kUnchecked) continue;
         records.push_back(r);
         answered[r.MEMIDX] = kRecord;
     }
+    PastSampled(checkedReports, heldReports);
     // Then the positions past the held records, a window at a time, until
     // the memory's written part ends: positions are written in order.
     for (int from = plan.next; from < kRecordPositions; from += kWindow) {

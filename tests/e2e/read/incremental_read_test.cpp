@@ -12,6 +12,7 @@
 #include "devices/dev_kapra.h"
 #include "devices/earlier_outcome.h"
 #include "devices/image_file.h"
+#include "devices/integrity_record.h"
 #include "devices/record_file.h"
 
 #include "support/device_growth.h"
@@ -181,7 +182,10 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
     EXPECT_GT(second->reader->KeptPercent(), 90);
     EXPECT_TRUE(HoldsDevice(*second->reader));
     EXPECT_EQ(second->outcome.kind, EarlierOutcome::Kind::Same);
-    EXPECT_EQ(second->outcome.message, wxString::FromUTF8("Pamięć zgodna z odczytem z ") + Today());
+    // It proves only what it read again, and says how much that was.
+    EXPECT_GT(second->reader->PastHeldReports(), 0);
+    EXPECT_EQ(second->outcome.message,
+              SampledPastText(second->reader->PastCheckedReports(), second->reader->PastHeldReports()));
     ASSERT_EQ(second->saved, 0);
     EXPECT_TRUE(FileHoldsDevice(DataFile()));
 
@@ -191,6 +195,7 @@ TEST_P(IncrementalRead, ReadsOnlyWhatTheDeviceWroteSince) {
     EXPECT_TRUE(full->monitor.notes.empty());
     EXPECT_TRUE(HoldsDevice(*full->reader));
     EXPECT_EQ(full->outcome.kind, EarlierOutcome::Kind::Same);
+    EXPECT_EQ(full->outcome.message, wxString::FromUTF8("Pamięć zgodna z odczytem z ") + Today());
     const double share =
         100.0 * static_cast<double>(second->bytes) / static_cast<double>(full->bytes);
     std::cout << ClassName() << ": incremental " << second->bytes << " B, full " << full->bytes
@@ -218,11 +223,24 @@ TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     changed.changedDay = 5;
     changed.changedSalesA = 99999;
     Device(changed);
-    const auto read = Read();
+    auto read = Read();
     ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
+    if (read->reader->ReadIncrementally()) {
+        // The changed report was not among those sampled: the read says the
+        // past was only sampled, and a full read finds the change.
+        EXPECT_LT(read->reader->PastCheckedReports(), read->reader->PastHeldReports());
+        EXPECT_TRUE(read->outcome.message.StartsWith(wxString::FromUTF8("Przeszłość sprawdzona wyrywkowo: ")))
+            << read->outcome.message;
+        std::filesystem::remove(DataFile());
+        WriteText(DataFile(), before);
+        std::filesystem::remove(data.File((Printer() ? std::string(kPrinterUnique) : kCashUnique.utf8_string()) + ".sha256"));
+        read = Read(true);
+        ASSERT_EQ(read->code, 0) << read->reader->GetErrorText();
+    } else {
+        EXPECT_TRUE(read->monitor.Noted(
+            wxString::FromUTF8("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt.")));
+    }
     EXPECT_FALSE(read->reader->ReadIncrementally());
-    EXPECT_TRUE(read->monitor.Noted(
-        wxString::FromUTF8("Pamięć urządzenia różni się od poprzedniego odczytu; pełny odczyt.")));
     EXPECT_TRUE(HoldsDevice(*read->reader));
     ASSERT_EQ(read->outcome.kind, EarlierOutcome::Kind::Changed);
     const wxString& message = read->outcome.message;
@@ -252,17 +270,19 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
         const char* name;
         const char* unique;
         const wchar_t* className;
+        bool edited = false;  // changed after its integrity record was written
     };
     const Foreign cases[] = {{"another unique number", "ZEN00099999", nullptr},
                              {"another class", nullptr, L"vixej"},
-                             {"cut short", nullptr, nullptr}};
+                             {"cut short", nullptr, nullptr},
+                             {"edited since its save", nullptr, nullptr, true}};
     for (const Foreign& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(DataFile());
         const wxString folder = wxString::FromUTF8(data.Path());
         const wxString name = Printer() ? wxString::FromUTF8(kPrinterUnique) : kCashUnique;
         if (Printer()) {
-            const std::vector<uint8_t> bytes =
+            std::vector<uint8_t> bytes =
                 GrowingPrinterMemory(0x80000, 0, c.unique ? c.unique : kPrinterUnique, kEarlier);
             FMBlob blob;
             ASSERT_TRUE(blob.Allocate(bytes.size()));
@@ -271,6 +291,12 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
             ASSERT_EQ(SaveImage(folder, name, 1, blob, L"",
                                 c.className ? other : wxString::FromUTF8(ClassName())),
                       0);
+            if (c.edited) {
+                // A byte no record uses: the file is as usable as before, but not as saved.
+                ASSERT_TRUE(WriteIntegrityRecord(wxString::FromUTF8(DataFile()), SavedDevice()));
+                blob.data()[0x50000] ^= 0x01;
+                ASSERT_EQ(SaveImage(folder, name, 1, blob, L"", wxString::FromUTF8(ClassName())), 0);
+            }
         } else {
             ASSERT_EQ(SaveRecordFile(folder, name, 1, GrowingCashRecords(kEarlier), L"",
                                      c.className ? c.className : L"Kapra"),
@@ -282,8 +308,16 @@ TEST_P(IncrementalRead, AnEarlierFileOfAnotherDeviceIsNotUsed) {
                 text.replace(text.find(from), from.size(), std::string("UNIQ=") + c.unique);
                 WriteText(DataFile(), text);
             }
+            if (c.edited) {
+                ASSERT_TRUE(WriteIntegrityRecord(wxString::FromUTF8(DataFile()), SavedDevice()));
+                std::string text = ReadText(DataFile());
+                const size_t amount = text.find("SVALUE=1");
+                ASSERT_NE(std::string::npos, amount);
+                text[amount + 7] = '2';
+                WriteText(DataFile(), text);
+            }
         }
-        if (!c.unique && !c.className) {
+        if (!c.unique && !c.className && !c.edited) {
             const std::string whole = ReadText(DataFile());
             WriteText(DataFile(), whole.substr(0, whole.size() - 700));
         }
@@ -388,12 +422,14 @@ TEST(IncrementalCli, ReadFullAndCompare) {
     CliRun run = read(*serve(kEarlier), {});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string earlier = ReadText(saved);
+    const std::string earlierRecord = ReadText(out.File("ABC 12345678.sha256"));
 
     auto grown = serve(kGrown);
     run = read(*grown, {});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("Odczyt przyrostowy: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Pamięć zgodna z odczytem z " + today), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Przeszłość sprawdzona wyrywkowo: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Pamięć zgodna"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "unique: ABC 12345678\nsaved: " + saved + "\n");
     run = read(*grown, {"--full"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -402,6 +438,7 @@ TEST(IncrementalCli, ReadFullAndCompare) {
 
     // The earlier file back in place, then a device whose daily report 5 changed.
     WriteText(saved, earlier);
+    WriteText(out.File("ABC 12345678.sha256"), earlierRecord);
     Growth changed = kGrown;
     changed.changedDay = 5;
     changed.changedSalesA = 99999;

@@ -386,8 +386,8 @@ TEST_F(ReadCommandTest, InterruptedReadIsOfferedAgain) {
 }
 
 // A device read before: the progress dialog shows the incremental note and
-// the read ends "Pamięć zgodna z odczytem z …"; "Pełny odczyt" reads with no
-// note; a device whose past changed gives the warning with the report that
+// the read ends saying how much of the past it sampled; "Pełny odczyt" reads
+// with no note and ends "Pamięć zgodna z odczytem z …"; a device whose past changed gives the warning with the report that
 // differs, and the earlier file stays beside the new one.
 TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     const uint32_t flags = FLAG_FM_1MEG | FLAG_DATA_STARTSTOP | FLAG_HOMOL_2015;
@@ -423,7 +423,8 @@ TEST_F(ReadCommandTest, IncrementalNoteAndDifferenceWarning) {
     }
     ASSERT_EQ(Texts().size(), 3u);
     EXPECT_EQ(messages.shown[2].title, L"Informacja");
-    EXPECT_EQ(Texts()[2], wxString::FromUTF8("Pamięć zgodna z odczytem z ") + today);
+    EXPECT_TRUE(Texts()[2].StartsWith(wxString::FromUTF8("Przeszłość sprawdzona wyrywkowo: ")))
+        << Texts()[2];
     EXPECT_EQ(dialog->numberToText->GetValue(), L"23");
 
     dialog->fullReadCheck->SetValue(true);
