@@ -132,6 +132,20 @@ bool ReadRecordBytes(const wxString& recordPath, std::string& bytes) {
     return file.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
+// The record's lines, each without its line end.
+std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    }
+    return lines;
+}
+
 // A comment line naming the device; false for any other line.
 bool ParseDeviceLine(const std::string& line, SavedDevice& device, bool& named, bool& kind) {
     if (line.rfind(kDeviceMark, 0) == 0) {
@@ -159,15 +173,7 @@ bool ReadSavedDevice(const wxString& dataPath, SavedDevice& device) {
     if (!ReadRecordBytes(IntegrityRecordPath(dataPath), bytes)) return false;
     SavedDevice found;
     bool named = false, kind = false;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ParseDeviceLine(line, found, named, kind);
-    }
+    for (const std::string& line : Lines(bytes)) ParseDeviceLine(line, found, named, kind);
     if (!named || !kind) return false;
     device = found;
     return true;
@@ -185,13 +191,7 @@ IntegrityCheck CheckIntegrityRecord(const wxString& dataPath) {
     const wxString folder = wxFileName(dataPath).GetPath();
     const wxString dataName = wxFileName(dataPath).GetFullName();
     bool coversData = false;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : Lines(bytes)) {
         if (line.empty()) continue;
         if (line == kNoHeaderLine) {
             // A header put beside the data later is a change to them.
@@ -200,9 +200,10 @@ IntegrityCheck CheckIntegrityRecord(const wxString& dataPath) {
         }
         if (line[0] == '#') {
             wxDateTime saved;
-            const wxString when = wxString::FromUTF8(line.substr(sizeof kSavedMark - 1));
             wxString::const_iterator rest;
-            if (line.rfind(kSavedMark, 0) == 0 && saved.ParseFormat(when, L"%Y-%m-%d %H:%M", &rest))
+            if (line.rfind(kSavedMark, 0) == 0 &&
+                saved.ParseFormat(wxString::FromUTF8(line.substr(sizeof kSavedMark - 1)),
+                                  L"%Y-%m-%d %H:%M", &rest))
                 check.savedAt = saved.Format(L"%d.%m.%Y %H:%M");
             continue;
         }

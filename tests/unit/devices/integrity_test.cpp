@@ -87,6 +87,9 @@ TEST(IntegrityRecord, RoundTripAndEveryChangeSeen) {
         text[std::find(text.begin(), text.end(), '\n') - text.begin() + 1] = 'Z';
         WriteBytes(record.utf8_string(), text);
         EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
+        // Comment lines shorter than any the program writes.
+        WriteText(record.utf8_string(), "#\n# \n# saved\n");
+        EXPECT_EQ(IntegrityCheck::Changed, CheckIntegrityRecord(data).state);
         wxRemoveFile(record);
         EXPECT_EQ(IntegrityCheck::NoRecord, CheckIntegrityRecord(data).state);
     }
