@@ -1,47 +1,43 @@
-// Arbitrary bytes as a cash register's record file: the loader, every query
-// of the interpreter and the reports of every range kind must stay in bounds
-// and end.
+// Arbitrary bytes as a cash register's record file, checked and parsed from
+// memory (a file per input cost more than the parse): the structural check,
+// the parser, every query of the interpreter, the plausibility check and the
+// reports of every range kind must stay in bounds and end. The sniffing of a
+// saved file's form reads files: fuzz_fm_image covers it, a record file among
+// its seeds.
 #include "devices/record_file.h"
-#include "devices/saved_class.h"
+#include "devices/record_file_audit.h"
 #include "fiscal/cash_plausibility.h"
 #include "fiscal/cash_report.h"
 #include "fiscal/fm_kapra.h"
 
 #include "catalog/device_descriptor.h"
-#include "support/temp_dir.h"
 
 #include <wx/init.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-// One folder for the whole run, removed at its end.
-const std::string& TempFile() {
-    static const TempDir dir;
-    static const std::string path = dir.File("records.fm");
-    return path;
-}
-
 void Report(const FM_Kapra& fm, ReportParams params) {
     wxArrayString lines;
     BuildPeriodicReport(fm, lines, params);
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static wxInitializer init;
-    FILE* f = std::fopen(TempFile().c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static wxInitializer init(*argc, *argv);
+    return init.IsOk() ? 0 : 1;
+}
 
-    InspectSavedData(wxString::FromUTF8(TempFile().c_str()));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* chars = reinterpret_cast<const char*>(data);
+    // The structural check runs before a load, on any text.
+    const RecordFileAudit audit = AuditRecordText(chars, size);
+    if (audit.findings.kept().size() > PlausibilityFindings::kKept) std::abort();
+    FindingsText(audit.findings);
     FiscalRecordList records;
-    wxString unique, header;
-    if (LoadRecordFile(wxString::FromUTF8(TempFile().c_str()), records, unique, header) != 0)
-        return 0;
+    wxString unique;
+    if (!ParseRecordText(std::string(chars, size), records, unique)) return 0;
     // Both flag sets that switch whole sections.
     const uint32_t flags = size % 2 ? FLAG_KWITY_PARKING | FLAG_HEAD_SEKCJA : FLAG_NO_EJ;
     const FM_Kapra fm(records, flags, unique);
@@ -62,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fm.FirstTextField(i, text);
     }
     ReportParams byNumbers;
-    byNumbers.headerText = header;
     byNumbers.numberFrom = 1;
     byNumbers.numberTo = last;
     byNumbers.options = ReportParams::kOptionDetailed;
