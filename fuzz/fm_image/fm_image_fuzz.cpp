@@ -1,8 +1,10 @@
-// Arbitrary bytes as a printer memory image (directly, or through the image
-// file loader): every query, decoder and totals walk must stay in bounds and
-// end.
+// Arbitrary bytes as a printer memory image, directly or through the data
+// files (image file, header file, integrity record, the sniffing of a saved
+// file's form): every query, decoder, totals walk and the plausibility check
+// must stay in bounds and end.
 #include "fuzz_input.h"
 
+#include "devices/image_cipher.h"
 #include "devices/image_file.h"
 #include "devices/image_key.h"
 #include "devices/integrity_record.h"
@@ -18,9 +20,12 @@
 
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 void Exercise(const FM_SolvarEV& fm) {
@@ -52,7 +57,9 @@ void Exercise(const FM_SolvarEV& fm) {
         VatRateCode codes[kVatSlotCount];
         if (fm.DecodeVatRates(e.dataOffset, codes)) {
             rates.Update(codes);
-            AddVatRateSection(section, codes, &e.date);
+            // Set out only where a report sets them out: thousands of
+            // sections from one index cost more than the rest of the input.
+            if (e.kind == KIND_VAT_RATES) AddVatRateSection(section, codes, &e.date);
         }
         RamResetRecord reset;
         fm.DecodeRamReset(e.dataOffset, reset);
@@ -72,23 +79,90 @@ std::string TempBase() {
     static const TempDir dir;
     static const std::string base = [] {
         SetImageKeyConfigPath(dir.WxFile("config.ini"));
-        return dir.File("image");
+        return dir.File(kFileStem);
     }();
     return base;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+void WriteFile(const std::string& path, std::string_view bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
+
+// The head as given, the image bytes after it enciphered in whole blocks.
+void WriteEnciphered(const std::string& path, std::string_view part) {
+    // The key a load takes: TempBase has set the settings file by now.
+    static const ImageKey key = CurrentImageFileKey();
+    const std::string_view head = part.substr(0, kImageFileHeaderSize);
+    const std::string_view plain = part.substr(head.size());
+    const size_t blocks = (plain.size() + kImageFileBlock - 1) / kImageFileBlock;
+    std::string file(kImageFileHeaderSize + blocks * kImageFileBlock, '\xFF');
+    std::fill_n(file.begin(), kImageFileHeaderSize, '\0');
+    file.replace(0, head.size(), head);
+    file.replace(kImageFileHeaderSize, plain.size(), plain);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(file.data());
+    EncryptCbc(key, bytes, bytes + kImageFileHeaderSize, bytes + kImageFileHeaderSize,
+               file.size() - kImageFileHeaderSize);
+    WriteFile(path, file);
+}
+
 // The plausibility check reads the same bytes under the same flags.
 void Check(const uint8_t* image, size_t size, uint32_t flags) {
-    const PlausibilityFindings findings =
-        CheckPrinterMemory(image, size, flags);
+    const PlausibilityFindings findings = CheckPrinterMemory(image, size, flags);
     if (findings.kept().size() > PlausibilityFindings::kKept) std::abort();
     FindingsText(findings);
+}
+
+void Interpret(uint8_t mode, uint32_t flags, const uint8_t* bytes, size_t size) {
+    static ImageCanvas canvas;
+    if (!(mode & kModeRaw)) {
+        const std::vector<uint8_t>& image = canvas.Patched(mode, bytes, size);
+        bytes = image.data();
+        size = image.size();
+    }
+    Exercise(FM_SolvarEV(bytes, size, flags));
+    Check(bytes, size, flags);
+}
+
+// The image file, its header file and its integrity record on disk, read as a
+// load reads them; what loads is interpreted like any other bytes.
+void ThroughFiles(uint8_t mode, uint32_t flags, std::string_view rest) {
+    std::string_view parts[3];
+    size_t count = 1;
+    parts[0] = rest;
+    if (mode & kModeHeader) {
+        const std::string_view mark(kPartMark, kPartMarkSize);
+        for (; count < 3; ++count) {
+            const size_t at = parts[count - 1].find(mark);
+            if (at == std::string_view::npos) break;
+            parts[count] = parts[count - 1].substr(at + mark.size());
+            parts[count - 1] = parts[count - 1].substr(0, at);
+        }
+    }
+    const std::string base = TempBase();
+    if (mode & kModeRaw)
+        WriteEnciphered(base + ".fm", parts[0]);
+    else
+        WriteFile(base + ".fm", parts[0]);
+    // A part left out is no file.
+    const char* const besides[] = {".hdr", ".sha256"};
+    for (size_t k = 1; k < 3; ++k) {
+        const std::string path = base + besides[k - 1];
+        if (k < count)
+            WriteFile(path, parts[k]);
+        else
+            std::remove(path.c_str());
+    }
+    const wxString path = wxString::FromUTF8(base + ".fm");
+    InspectSavedData(path);
+    CheckIntegrityRecord(path);
+    FMBlob image;
+    wxString header;
+    int plain = 0;
+    if (LoadImage(path, header, image, plain) == LOAD_IMAGE_OK)
+        Interpret(static_cast<uint8_t>(mode & ~kModeRaw), flags, image.data(), image.size());
 }
 }  // namespace
 
@@ -101,40 +175,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kFuzzHeader) return 0;
     const uint8_t mode = data[0];
-    const uint32_t flags = static_cast<uint32_t>(data[1]) << 24 | data[2] << 16 | data[3] << 8 | data[4];
+    const uint32_t flags =
+        static_cast<uint32_t>(data[1]) << 24 | data[2] << 16 | data[3] << 8 | data[4];
     const uint8_t* rest = data + kFuzzHeader;
     const size_t restSize = size - kFuzzHeader;
-
-    if (mode & kModeFile) {
-        const std::string base = TempBase();
-        WriteFile(base + ".fm", rest, restSize);
-        // The same bytes as header file and integrity record: both are
-        // outside input too.
-        if (mode & kModeHeader) {
-            WriteFile(base + ".hdr", rest, restSize);
-            WriteFile(base + ".sha256", rest, restSize);
-        } else {
-            std::remove((base + ".hdr").c_str());
-            std::remove((base + ".sha256").c_str());
-        }
-        InspectSavedData(wxString::FromUTF8(base + ".fm"));
-        CheckIntegrityRecord(wxString::FromUTF8(base + ".fm"));
-        FMBlob image;
-        wxString header;
-        int plain = 0;
-        if (LoadImage(wxString::FromUTF8(base + ".fm"), header, image, plain) == LOAD_IMAGE_OK) {
-            Exercise(FM_SolvarEV(image.data(), image.size(), flags));
-            Check(image.data(), image.size(), flags);
-        }
-        return 0;
-    }
-    if (mode & kModeRaw) {
-        Exercise(FM_SolvarEV(rest, restSize, flags));
-        Check(rest, restSize, flags);
-        return 0;
-    }
-    const std::vector<uint8_t> image = PatchedImage(mode, rest, restSize);
-    Exercise(FM_SolvarEV(image.data(), image.size(), flags));
-    Check(image.data(), image.size(), flags);
+    if (mode & kModeFile)
+        ThroughFiles(mode, flags, std::string_view(reinterpret_cast<const char*>(rest), restSize));
+    else
+        Interpret(mode, flags, rest, restSize);
     return 0;
 }
