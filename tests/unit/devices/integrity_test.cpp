@@ -278,10 +278,10 @@ TEST(RecordFileDamage, EachIsRefusedOrWarned) {
         const char* what;
         std::string text;
         Outcome expected;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"COUNT one too high", Replaced(countLine, "COUNT=" + oneMore), Refused,
-         ("Plik danych jest niekompletny: " + count + " z " + oneMore + " rekordów").c_str()},
+         "Plik danych jest niekompletny: " + count + " z " + oneMore + " rekordów"},
         {"an absurd COUNT", Replaced(countLine, "COUNT=2000000000"), Refused,
          "liczba rekordów 2000000000"},
         {"a misspelt key", Replaced("IVALUE=", "IVALEU=", middle), Warned, "nieznany klucz „IVALEU”"},
@@ -292,7 +292,7 @@ TEST(RecordFileDamage, EachIsRefusedOrWarned) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, Try(c.text)) << c.what << "\n" << said;
-        EXPECT_NE(wxString::npos, said.find(wxString::FromUTF8(c.says))) << c.what << "\n" << said;
+        EXPECT_NE(wxString::npos, said.find(wxString::FromUTF8(c.says.c_str()))) << c.what << "\n" << said;
     }
     // Cut short anywhere: never a clean load.
     for (int k = 1; k < 16; ++k)
