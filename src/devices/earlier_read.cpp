@@ -109,9 +109,8 @@ wxString IncrementalNote(int percent, const EarlierFile& earlier) {
 }
 
 wxString DatedFileName(const wxString& folder, const wxString& fileName, const wxDateTime& when) {
-    const wxString day = fileName + L"-" + when.Format(L"%Y-%m-%d");
-    if (!wxFileName::Exists(EarlierPath(folder, day))) return day;
-    const wxString stamp = day + when.Format(L"-%H%M%S");
+    // The guide and the man page name the copy to the second.
+    const wxString stamp = fileName + when.Format(L"-%Y-%m-%d-%H%M%S");
     for (int n = 0; n < 1000; ++n) {
         const wxString name = n ? wxString::Format(L"%s-%d", stamp, n) : stamp;
         if (!wxFileName::Exists(EarlierPath(folder, name))) return name;

@@ -37,5 +37,6 @@ EarlierFile FindEarlierRecords(const wxString& path, const wxString& className,
 wxString IncrementalNote(int percent, const EarlierFile& earlier);
 
 // Where a read that found the memory's past changed is saved beside the
-// earlier file: the name with the read's date, never an existing file.
+// earlier file: NAME-RRRR-MM-DD-GGMMSS with the read's time (a number after
+// it when taken), never an existing file.
 wxString DatedFileName(const wxString& folder, const wxString& fileName, const wxDateTime& when);

@@ -256,7 +256,8 @@ TEST_P(IncrementalRead, AChangedPastIsCaughtAndTheEarlierFileKept) {
     ASSERT_EQ(read->saved, 0);
     const std::string beside = data.File(read->outcome.saveName.utf8_string() + ".fm");
     EXPECT_NE(beside, DataFile());
-    EXPECT_NE(read->outcome.saveName.Find(wxDateTime::Now().Format(L"-%Y-%m-%d")), wxNOT_FOUND);
+    EXPECT_TRUE(wxDateTime().ParseFormat(read->outcome.saveName.AfterFirst(L'-'), L"%Y-%m-%d-%H%M%S"))
+        << read->outcome.saveName;
     EXPECT_TRUE(FileHoldsDevice(beside));
     EXPECT_NE(message.Find(wxString::FromUTF8(DataFile())), wxNOT_FOUND);
     EXPECT_NE(message.Find(wxString::FromUTF8(beside)), wxNOT_FOUND);
