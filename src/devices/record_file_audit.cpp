@@ -1,13 +1,13 @@
 #include "record_file_audit.h"
 
-#include "core/ui_text.h"
-
 #include <climits>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "core/ui_text.h"
 
 namespace {
 
@@ -33,15 +33,15 @@ struct KeyName {
     bool number;
 };
 
-const KeyName kInfoKeys[] = {{"UNIQ", KEY_UNIQ, false}, {"COUNT", KEY_COUNT, true},
-                             {"CLASS", KEY_CLASS, false}};
+const KeyName kInfoKeys[] = {
+    {"UNIQ", KEY_UNIQ, false}, {"COUNT", KEY_COUNT, true}, {"CLASS", KEY_CLASS, false}};
 const KeyName kRecordKeys[] = {{"MEMIDX", KEY_MEMIDX, true},
                                {"TYPE", KEY_TYPE, true},
                                {"DATE_ENCODED", KEY_DATE_ENCODED, true},
                                {"DATE", KEY_DATE, false},
                                {"FIELDS", KEY_FIELDS, true}};
-const KeyName kFieldKeys[] = {{"TYPE", KEY_TYPE, true}, {"IVALUE", KEY_IVALUE, true},
-                              {"SVALUE", KEY_SVALUE, false}};
+const KeyName kFieldKeys[] = {
+    {"TYPE", KEY_TYPE, true}, {"IVALUE", KEY_IVALUE, true}, {"SVALUE", KEY_SVALUE, false}};
 constexpr unsigned kInfoNeeded = KEY_UNIQ | KEY_COUNT;
 constexpr unsigned kRecordNeeded = KEY_MEMIDX | KEY_TYPE | KEY_DATE_ENCODED | KEY_DATE | KEY_FIELDS;
 constexpr unsigned kFieldNeeded = KEY_TYPE | KEY_IVALUE | KEY_SVALUE;
@@ -105,9 +105,13 @@ void Utf8Tally(const char* data, size_t size, size_t& sequences, size_t& invalid
             ++i;
             continue;
         }
-        const size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        const size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                              : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4
+                                                       : 0;
         bool ok = length != 0 && i + length <= size;
-        for (size_t k = 1; ok && k < length; ++k) ok = (static_cast<unsigned char>(data[i + k]) & 0xC0) == 0x80;
+        for (size_t k = 1; ok && k < length; ++k)
+            ok = (static_cast<unsigned char>(data[i + k]) & 0xC0) == 0x80;
         if (ok) {
             ++sequences;
             i += length;
@@ -123,21 +127,36 @@ public:
     explicit Auditor(RecordFileAudit& out) : out_(out) {}
 
     void Line(std::string_view line);
-    void BadLineEnd() { Add(TR("uszkodzony koniec wiersza")); }
-    void CutShort() { Add(TR("ostatni wiersz urwany")); }
+    void BadLineEnd() {
+        Add([&] { return TR("uszkodzony koniec wiersza"); });
+    }
+    void CutShort() {
+        Add([&] { return TR("ostatni wiersz urwany"); });
+    }
     void Finish();
 
 private:
     enum class Group { None, Info, RecordRoot, Record, FieldRoot, Field, Unknown };
 
-    void Add(const wxString& problem) {
+    // problem: a callable giving the text, called only when it is kept.
+    template <typename Problem>
+    void Add(Problem problem) {
+        if (out_.findings.Full()) {
+            out_.findings.CountUnkept();
+            return;
+        }
+        Keep(problem());
+    }
+    void Keep(const wxString& problem) {
         if (group_ == Group::Info)
             out_.findings.Add(TR("plik danych, [INFO]"), -1, FMDateTime(), problem);
-        else if (record_ >= 0 && (group_ == Group::Record || group_ == Group::FieldRoot || group_ == Group::Field))
-            out_.findings.Add(TR("plik danych, rekord"), static_cast<int>(record_), FMDateTime(),
-                              group_ == Group::Field
-                                  ? wxString::Format(TR("pole %d: "), static_cast<int>(field_)) + problem
-                                  : problem);
+        else if (record_ >= 0 &&
+                 (group_ == Group::Record || group_ == Group::FieldRoot || group_ == Group::Field))
+            out_.findings.Add(
+                TR("plik danych, rekord"), static_cast<int>(record_), FMDateTime(),
+                group_ == Group::Field
+                    ? wxString::Format(TR("pole %d: "), static_cast<int>(field_)) + problem
+                    : problem);
         else
             out_.findings.Add(TR("plik danych"), -1, FMDateTime(), problem);
     }
@@ -193,9 +212,15 @@ void Auditor::Header(std::string_view path) {
         }
     }
     if (group_ == Group::Unknown)
-        Add(wxString::Format(TR("nieznana grupa [%s]"), wxString::FromUTF8(path.data(), path.size())));
+        Add([&] {
+            return wxString::Format(TR("nieznana grupa [%s]"),
+                                    wxString::FromUTF8(path.data(), path.size()));
+        });
     else if (repeated)
-        Add(wxString::Format(TR("grupa [%s] powtórzona"), wxString::FromUTF8(path.data(), path.size())));
+        Add([&] {
+            return wxString::Format(TR("grupa [%s] powtórzona"),
+                                    wxString::FromUTF8(path.data(), path.size()));
+        });
 }
 
 void Auditor::Entry(std::string_view key, std::string_view value) {
@@ -227,18 +252,24 @@ void Auditor::Entry(std::string_view key, std::string_view value) {
     for (size_t k = 0; k < count && !found; ++k)
         if (key == names[k].name) found = &names[k];
     if (!found) {
-        Add(wxString::Format(TR("nieznany klucz „%s”"), wxString::FromUTF8(key.data(), key.size())));
+        Add([&] {
+            return wxString::Format(TR("nieznany klucz „%s”"),
+                                    wxString::FromUTF8(key.data(), key.size()));
+        });
         return;
     }
     const wxString name = wxString::FromAscii(found->name);
-    if (*seen & found->key) Add(wxString::Format(TR("klucz %s powtórzony"), name));
+    if (*seen & found->key) Add([&] { return wxString::Format(TR("klucz %s powtórzony"), name); });
     *seen |= found->key;
-    if (HasControl(value)) Add(wxString::Format(TR("znak sterujący w wartości klucza %s"), name));
+    if (HasControl(value))
+        Add([&] { return wxString::Format(TR("znak sterujący w wartości klucza %s"), name); });
     if (found->number) {
         int64_t n = 0;
         if (!ParseNumber(value, n)) {
-            Add(wxString::Format(TR("wartość klucza %s nie jest liczbą: „%s”"), name,
-                                 wxString::FromUTF8(value.data(), value.size())));
+            Add([&] {
+                return wxString::Format(TR("wartość klucza %s nie jest liczbą: „%s”"), name,
+                                        wxString::FromUTF8(value.data(), value.size()));
+            });
             return;
         }
         if (found->key == KEY_COUNT) {
@@ -247,8 +278,11 @@ void Auditor::Entry(std::string_view key, std::string_view value) {
         } else if (group_ == Group::Record && found->key == KEY_FIELDS) {
             records_[record_].fields = n;
         }
-    } else if (!value.empty() && value.front() == '"' && (value.size() < 2 || value.back() != '"')) {
-        Add(wxString::Format(TR("wartość klucza %s wychodzi poza swój wiersz"), name));
+    } else if (!value.empty() && value.front() == '"' &&
+               (value.size() < 2 || value.back() != '"')) {
+        Add([&] {
+            return wxString::Format(TR("wartość klucza %s wychodzi poza swój wiersz"), name);
+        });
     }
 }
 
@@ -258,7 +292,7 @@ void Auditor::Line(std::string_view raw) {
     if (line[0] == '[') {
         if (line.back() != ']') {
             group_ = Group::Unknown;
-            Add(TR("uszkodzony nagłówek grupy"));
+            Add([&] { return TR("uszkodzony nagłówek grupy"); });
             return;
         }
         Header(line.substr(1, line.size() - 2));
@@ -266,44 +300,54 @@ void Auditor::Line(std::string_view raw) {
     }
     const size_t eq = raw.find('=');
     if (eq == std::string_view::npos) {
-        if (group_ != Group::Unknown) Add(TR("wiersz bez znaku „=”"));
+        if (group_ != Group::Unknown) Add([&] { return TR("wiersz bez znaku „=”"); });
         return;
     }
     // Spaces after a text are part of it; after a number no writer puts them.
     std::string_view value = raw.substr(eq + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
     Entry(Trim(raw.substr(0, eq)), value);
 }
 
 void Auditor::Finish() {
     group_ = Group::Info;
-    if (!info_) Add(TR("brak grupy [INFO]"));
+    if (!info_)
+        Add([&] { return TR("brak grupy [INFO]"); });
     else if ((infoKeys_ & kInfoNeeded) != kInfoNeeded)
-        Add((infoKeys_ & KEY_UNIQ) ? TR("brak klucza COUNT") : TR("brak klucza UNIQ"));
+        Add([&] {
+            return (infoKeys_ & KEY_UNIQ) ? TR("brak klucza COUNT") : TR("brak klucza UNIQ");
+        });
     out_.recordsPresent = static_cast<int32_t>(records_.size());
     for (const auto& [i, r] : records_) {
         group_ = Group::Record;
         record_ = i;
         for (const KeyName& k : kRecordKeys)
             if ((kRecordNeeded & k.key) && !(r.keys & k.key))
-                Add(wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name)));
+                Add([&] {
+                    return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
+                });
         const int64_t groups = static_cast<int64_t>(r.fieldGroups.size());
         const bool numbered = groups == 0 || r.fieldGroups.rbegin()->first == groups - 1;
         if (r.fields >= 0 && (groups != r.fields || !numbered))
-            Add(wxString::Format(TR("zapisano %d pól, a FIELDS wynosi %d"), static_cast<int>(groups),
-                                 static_cast<int>(r.fields)));
+            Add([&] {
+                return wxString::Format(TR("zapisano %d pól, a FIELDS wynosi %d"),
+                                        static_cast<int>(groups), static_cast<int>(r.fields));
+            });
         for (const auto& [j, f] : r.fieldGroups) {
             group_ = Group::Field;
             field_ = j;
             for (const KeyName& k : kFieldKeys)
-                if (!(f.keys & k.key))
-                    Add(wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name)));
+                if ((kFieldNeeded & k.key) && !(f.keys & k.key))
+                    Add([&] {
+                        return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
+                    });
         }
     }
     if (out_.countKnown && out_.recordsPresent > 0 &&
         records_.rbegin()->first != static_cast<int64_t>(records_.size()) - 1) {
         group_ = Group::None;
-        Add(TR("rekordy nie są numerowane kolejno od 0"));
+        Add([&] { return TR("rekordy nie są numerowane kolejno od 0"); });
     }
 }
 
@@ -314,8 +358,8 @@ RecordFileAudit AuditRecordText(const char* data, size_t size) {
     size_t pos = size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     // The file's own line end: CR LF as written, or LF throughout.
     size_t crlf = 0, lf = 0;
-    for (const char* p = data + pos; (p = static_cast<const char*>(std::memchr(p, '\n', data + size - p)));
-         ++p)
+    for (const char* p = data + pos;
+         (p = static_cast<const char*>(std::memchr(p, '\n', data + size - p))); ++p)
         ++(p > data && p[-1] == '\r' ? crlf : lf);
     const bool windows = crlf >= lf;
 

@@ -91,10 +91,9 @@ FM_SolvarEV::FM_SolvarEV(const uint8_t* image, size_t size, uint32_t flags) : fl
     if (!image || size == 0) return;
     memorySize_ = DetectMemorySize(image, size);
     if (memorySize_ < 0) return;
-    memory_.reset(new uint8_t[memorySize_]);
-    std::memcpy(memory_.get(), image, memorySize_);
+    memory_ = image;
     uint32_t stored = 0;
-    ImageReader(memory_.get(), static_cast<size_t>(memorySize_)).read_u4be(kDataAreaField, stored);
+    ImageReader(memory_, static_cast<size_t>(memorySize_)).read_u4be(kDataAreaField, stored);
     int64_t offset = stored;
     if (flags_ & FLAG_FM_START_1MEG) offset -= kStart1MegShift;
     // A negative offset (START_1MEG with a stored value below 1 MiB) is as
@@ -102,7 +101,7 @@ FM_SolvarEV::FM_SolvarEV(const uint8_t* image, size_t size, uint32_t flags) : fl
     if (offset < 0 || offset > memorySize_) return;
     dataAreaOffset_ = static_cast<int32_t>(offset);
     valid_ = true;
-    image_ = ImageReader(memory_.get(), static_cast<size_t>(memorySize_));
+    image_ = ImageReader(memory_, static_cast<size_t>(memorySize_));
     if (flags_ & FLAG_MULTIMODE) {
         const int mode = CurrentWorkMode();
         if (mode != WORKMODE_PHARMACY) flags_ &= ~(FLAG_APTEKA | FLAG_APTEKA_EXT);

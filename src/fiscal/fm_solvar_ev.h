@@ -72,6 +72,7 @@ public:
     static constexpr int kDailyFixedSize = 70;
 
     // image may be null or shorter than any memory size: the result is not valid.
+    // The image is read where it lies: it must outlive the interpreter.
     FM_SolvarEV(const uint8_t* image, size_t size, uint32_t flags);
     FM_SolvarEV(const FM_SolvarEV&) = delete;
     FM_SolvarEV& operator=(const FM_SolvarEV&) = delete;
@@ -161,7 +162,10 @@ private:
     bool MarkAt(int64_t offset) const;
 
     bool valid_ = false;
-    std::unique_ptr<uint8_t[]> memory_;
+    // The caller's image, which outlives every interpreter made over it (a
+    // query or a report run): copying a memory of up to 1 MiB for each of
+    // them cost more than the query.
+    const uint8_t* memory_ = nullptr;
     int32_t memorySize_ = -1;
     int32_t dataAreaOffset_ = 0;
     uint32_t flags_ = 0;

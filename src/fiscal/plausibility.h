@@ -24,6 +24,10 @@ public:
     static constexpr size_t kKept = 50;
 
     void Add(const wxString& record, int number, const FMDateTime& date, const wxString& problem);
+    // No room for another finding's text: the caller only counts it, so a
+    // damaged memory costs no text past the first few.
+    bool Full() const { return kept_.size() >= kKept; }
+    void CountUnkept() { ++count_; }
     // The other's findings after these, counted in full.
     void Append(const PlausibilityFindings& other);
     bool empty() const { return count_ == 0; }
