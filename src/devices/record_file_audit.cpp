@@ -328,11 +328,12 @@ void Auditor::Finish() {
                     return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
                 });
         const int64_t groups = static_cast<int64_t>(r.fieldGroups.size());
+        const int64_t fields = r.fields;
         const bool numbered = groups == 0 || r.fieldGroups.rbegin()->first == groups - 1;
-        if (r.fields >= 0 && (groups != r.fields || !numbered))
+        if (fields >= 0 && (groups != fields || !numbered))
             Add([&] {
                 return wxString::Format(TR("zapisano %d pól, a FIELDS wynosi %d"),
-                                        static_cast<int>(groups), static_cast<int>(r.fields));
+                                        static_cast<int>(groups), static_cast<int>(fields));
             });
         for (const auto& [j, f] : r.fieldGroups) {
             group_ = Group::Field;
