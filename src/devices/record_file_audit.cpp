@@ -31,20 +31,20 @@ struct KeyName {
     const char* name;
     Key key;
     bool number;
+    bool needed;  // its absence changes what is read (CLASS is never read)
 };
 
-const KeyName kInfoKeys[] = {
-    {"UNIQ", KEY_UNIQ, false}, {"COUNT", KEY_COUNT, true}, {"CLASS", KEY_CLASS, false}};
-const KeyName kRecordKeys[] = {{"MEMIDX", KEY_MEMIDX, true},
-                               {"TYPE", KEY_TYPE, true},
-                               {"DATE_ENCODED", KEY_DATE_ENCODED, true},
-                               {"DATE", KEY_DATE, false},
-                               {"FIELDS", KEY_FIELDS, true}};
-const KeyName kFieldKeys[] = {
-    {"TYPE", KEY_TYPE, true}, {"IVALUE", KEY_IVALUE, true}, {"SVALUE", KEY_SVALUE, false}};
-constexpr unsigned kInfoNeeded = KEY_UNIQ | KEY_COUNT;
-constexpr unsigned kRecordNeeded = KEY_MEMIDX | KEY_TYPE | KEY_DATE_ENCODED | KEY_DATE | KEY_FIELDS;
-constexpr unsigned kFieldNeeded = KEY_TYPE | KEY_IVALUE | KEY_SVALUE;
+const KeyName kInfoKeys[] = {{"UNIQ", KEY_UNIQ, false, true},
+                             {"COUNT", KEY_COUNT, true, true},
+                             {"CLASS", KEY_CLASS, false, false}};
+const KeyName kRecordKeys[] = {{"MEMIDX", KEY_MEMIDX, true, true},
+                               {"TYPE", KEY_TYPE, true, true},
+                               {"DATE_ENCODED", KEY_DATE_ENCODED, true, true},
+                               {"DATE", KEY_DATE, false, true},
+                               {"FIELDS", KEY_FIELDS, true, true}};
+const KeyName kFieldKeys[] = {{"TYPE", KEY_TYPE, true, true},
+                              {"IVALUE", KEY_IVALUE, true, true},
+                              {"SVALUE", KEY_SVALUE, false, true}};
 
 struct FieldState {
     unsigned keys = 0;
@@ -161,6 +161,15 @@ private:
             out_.findings.Add(TR("plik danych"), -1, FMDateTime(), problem);
     }
     void Header(std::string_view path);
+    // A finding for each needed key of the group not seen.
+    template <size_t N>
+    void Missing(const KeyName (&names)[N], unsigned seen) {
+        for (const KeyName& k : names)
+            if (k.needed && !(seen & k.key))
+                Add([&] {
+                    return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
+                });
+    }
     void Entry(std::string_view key, std::string_view value);
 
     RecordFileAudit& out_;
@@ -314,19 +323,13 @@ void Auditor::Finish() {
     group_ = Group::Info;
     if (!info_)
         Add([&] { return TR("brak grupy [INFO]"); });
-    else if ((infoKeys_ & kInfoNeeded) != kInfoNeeded)
-        Add([&] {
-            return (infoKeys_ & KEY_UNIQ) ? TR("brak klucza COUNT") : TR("brak klucza UNIQ");
-        });
+    else
+        Missing(kInfoKeys, infoKeys_);
     out_.recordsPresent = static_cast<int32_t>(records_.size());
     for (const auto& [i, r] : records_) {
         group_ = Group::Record;
         record_ = i;
-        for (const KeyName& k : kRecordKeys)
-            if ((kRecordNeeded & k.key) && !(r.keys & k.key))
-                Add([&] {
-                    return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
-                });
+        Missing(kRecordKeys, r.keys);
         const int64_t groups = static_cast<int64_t>(r.fieldGroups.size());
         const int64_t fields = r.fields;
         const bool numbered = groups == 0 || r.fieldGroups.rbegin()->first == groups - 1;
@@ -338,11 +341,7 @@ void Auditor::Finish() {
         for (const auto& [j, f] : r.fieldGroups) {
             group_ = Group::Field;
             field_ = j;
-            for (const KeyName& k : kFieldKeys)
-                if ((kFieldNeeded & k.key) && !(f.keys & k.key))
-                    Add([&] {
-                        return wxString::Format(TR("brak klucza %s"), wxString::FromAscii(k.name));
-                    });
+            Missing(kFieldKeys, f.keys);
         }
     }
     if (out_.countKnown && out_.recordsPresent > 0 &&

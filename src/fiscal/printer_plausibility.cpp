@@ -77,6 +77,7 @@ private:
 
 void PrinterCheck::Layout() {
     const uint32_t flags = fm_.Flags();
+    // The reader reads a memory of the size its flags give, test pattern at its end.
     const int32_t expected = ExpectedSize(flags);
     if (fm_.MemorySize() != expected)
         Memory([&] {
@@ -123,11 +124,11 @@ void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
     const int64_t digestEnd =
         FM_SolvarEV::DailyDigestBase(fm_.Flags()) + static_cast<int64_t>(kDigestEntrySize) * number;
     if (!(catalogFlags_ & FLAG_NO_EJ) && number >= 1 && number <= FM_SolvarEV::kDailyTableEntries &&
-        digestEnd <= fm_.MemorySize() && fm_.DailyDigestText(number - 1).empty())
-        if (!Counted())
-            out_.Add(wxString::Format(TR("skrót raportu dobowego nr %d uszkodzony"), number), -1,
-                     FMDateTime(), wxString());
+        digestEnd <= fm_.MemorySize() && fm_.DailyDigestText(number - 1).empty() && !Counted())
+        out_.Add(wxString::Format(TR("skrót raportu dobowego nr %d uszkodzony"), number), -1,
+                 FMDateTime(), wxString());
 
+    // Every daily report has its block of figures, inside the memory.
     if (e.dataOffset < 0) {
         Found(e, number, [&] { return TR("brak bloku danych"); });
         return;
@@ -138,7 +139,9 @@ void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
         Found(e, number, [&] { return TR("blok danych wychodzi poza pamięć"); });
         return;
     }
+    // Amounts are packed decimal digits.
     Amounts(e, r);
+    // The first and last sale of the day come before the report that closes it.
     if (r.salesEnd != 0 && (r.salesEnd > e.dateSeconds || r.salesStart > r.salesEnd))
         Found(e, number, [&] { return TR("czas sprzedaży poza okresem raportu"); });
     // Its reports leave invoices out, so sales on them would be lost.
@@ -150,6 +153,7 @@ void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
             Found(e, number,
                   [&] { return TR("sprzedaż na fakturach, których urządzenie nie wystawia"); });
     }
+    // A link names an earlier daily report, whose figures are subtracted.
     if (r.link != 0) {
         FMIndexEntry linked;
         if (r.link >= e.entry || !fm_.ReadIndexEntry(r.link, linked) ||
@@ -166,12 +170,14 @@ void PrinterCheck::Daily(const FMIndexEntry& e, const FMIndexEntry* next) {
 }
 
 void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
+    // Each set of record codes has its own; a code outside it is no record of this device.
     if (e.kind < 0) {
         if (!Counted())
             out_.Add(TR("rekord"), e.entry, e.date,
                      wxString::Format(TR("nieznany kod rekordu %d"), e.code));
         return;
     }
+    // Blocks lie between the data area's start and the mirrored test pattern.
     if (e.dataOffset >= 0 &&
         (e.dataOffset < fm_.DataAreaOffset() || e.dataOffset >= fm_.MemorySize() - kPatternSize)) {
         const bool numbered = e.kind == KIND_DAILY_REPORT || e.kind == KIND_RAM_RESET;
@@ -186,6 +192,7 @@ void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
             if (fiscalised_ == 0) fiscalised_ = e.dateSeconds;
             break;
         case KIND_VAT_RATES: {
+            // Seven rates, each a percentage in packed digits, exempt or unused.
             VatRateCode rates[kVatSlotCount];
             if (e.dataOffset < 0 || !fm_.DecodeVatRates(e.dataOffset, rates)) {
                 Found(e, -1, [&] { return TR("brak bloku danych"); });
@@ -199,12 +206,14 @@ void PrinterCheck::Entry(const FMIndexEntry& e, const FMIndexEntry* next) {
             break;
         }
         case KIND_RAM_RESET: {
+            // A wrong check byte reads as no reset, while the index holds one.
             RamResetRecord reset;
             if (e.dataOffset < 0 || !fm_.DecodeRamReset(e.dataOffset, reset))
                 Found(e, e.number, [&] { return TR("błędny bajt kontrolny"); });
             break;
         }
         case KIND_CURRENCY: {
+            // The recording currency: three characters, upper-cased.
             const wxString code = e.dataOffset < 0 ? wxString() : fm_.CurrencyText(e.dataOffset);
             bool letters = code.length() == 3;
             for (const wxUniChar c : code) letters = letters && c >= 'A' && c <= 'Z';
