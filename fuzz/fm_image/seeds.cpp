@@ -1,21 +1,19 @@
 // Writes the seed corpus of fuzz_fm_image: builder images of several layouts
 // in the fuzz input form (see fuzz_input.h), directly and through the data
 // files.
-#include "fuzz_input.h"
-
-#include "catalog/device_descriptor.h"
-#include "devices/image_file.h"
-#include "devices/record_file_text.h"
-#include "support/fm_image_builder.h"
-#include "support/record_list_builder.h"
-
-#include <mbedtls/sha256.h>
-
 #include <wx/init.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "catalog/device_descriptor.h"
+#include "devices/image_file.h"
+#include "devices/integrity_record.h"
+#include "devices/record_file_text.h"
+#include "fuzz_input.h"
+#include "support/fm_image_builder.h"
+#include "support/record_list_builder.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -45,8 +43,8 @@ Bytes Patch(uint8_t mode, const Bytes& image, size_t used) {
 FmImageBuilder Memory(uint32_t size, uint32_t flags) {
     FmImageBuilder b(size, flags);
     b.UniqueSlot(0, "NUABC12345678").WorkModePair(0, 1).WorkModePair(1, 3);
-    b.VatRatesRecord(FmSeconds(2015, 1, 1), {0x2300, 0x0800, 0x0500, 0x0000, kVatExempt,
-                                             kVatUnused, kVatUnused});
+    b.VatRatesRecord(FmSeconds(2015, 1, 1),
+                     {0x2300, 0x0800, 0x0500, 0x0000, kVatExempt, kVatUnused, kVatUnused});
     b.Fiscalisation(FmSeconds(2015, 1, 2), "5260001234");
     DailyReportRecord r;
     Cents12(r.sales[0], 12300);
@@ -74,19 +72,9 @@ Bytes EncipheredHead(const char* className) {
     return head;
 }
 
-std::string Sha256Hex(const Bytes& bytes) {
-    unsigned char digest[32];
-    mbedtls_sha256_ret(bytes.data(), bytes.size(), digest, 0);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char b : digest) {
-        hex += kHex[b >> 4];
-        hex += kHex[b & 15];
-    }
-    return hex;
+void Append(Bytes& to, const std::string& part) {
+    to.insert(to.end(), part.begin(), part.end());
 }
-
-void Append(Bytes& to, const std::string& part) { to.insert(to.end(), part.begin(), part.end()); }
 }  // namespace
 
 // The corpus folder is the last argument (the smoke runner may pass it twice).
@@ -123,19 +111,19 @@ int main(int argc, char** argv) {
     const std::string stem = kFileStem;
     Bytes withFiles = image;
     Append(withFiles, std::string(kPartMark, kPartMarkSize) + header);
-    Append(withFiles, std::string(kPartMark, kPartMarkSize) + "# saved 2025-03-01 12:00\n" +
-                          Sha256Hex(image) + "  " + stem + ".fm\n" +
-                          Sha256Hex(Bytes(header.begin(), header.end())) + "  " + stem + ".hdr\n");
+    Append(withFiles,
+           std::string(kPartMark, kPartMarkSize) + "# saved 2025-03-01 12:00\n" +
+               DigestText(image.data(), image.size()) + "  " + stem + ".fm\n" +
+               DigestText(reinterpret_cast<const uint8_t*>(header.data()), header.size()) + "  " +
+               stem + ".hdr\n");
     Write(folder, n++, kModeFile | kModeHeader, 0, withFiles);
     // A plain image file is known by the test pattern it begins with.
-    Write(folder, n++, kModeFile, 0,
-          Bytes(plain.bytes().begin(), plain.bytes().begin() + 0x1000));
+    Write(folder, n++, kModeFile, 0, Bytes(plain.bytes().begin(), plain.bytes().begin() + 0x1000));
     // A cash register's record file where an image file is expected: the
     // sniffing reads its class.
     const FiscalRecordList records = SampleCashRecords();
-    const std::string text = RecordFileText(L"ABC 12345678",
-                                            FiscalRecordList(records.begin(), records.begin() + 4),
-                                            L"KapraEJ");
+    const std::string text = RecordFileText(
+        L"ABC 12345678", FiscalRecordList(records.begin(), records.begin() + 4), L"KapraEJ");
     Write(folder, n++, kModeFile, 0, Bytes(text.begin(), text.end()));
     return 0;
 }

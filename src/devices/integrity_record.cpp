@@ -24,6 +24,16 @@ const char kKindMark[] = "# class ";
 const char kFlagsMark[] = " flags 0x";
 const char kNoHeaderLine[] = "# saved without a header file";
 
+std::string HexOf(const unsigned char (&digest)[32]) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char b : digest) {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    return hex;
+}
+
 // Lower-case hex SHA-256 of a file's bytes; empty when it cannot be read.
 std::string FileDigest(const wxString& path) {
     wxFile file;
@@ -41,14 +51,7 @@ std::string FileDigest(const wxString& path) {
     unsigned char digest[32];
     ok = ok && mbedtls_sha256_finish_ret(&ctx, digest) == 0;
     mbedtls_sha256_free(&ctx);
-    if (!ok) return std::string();
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char b : digest) {
-        hex += kHex[b >> 4];
-        hex += kHex[b & 15];
-    }
-    return hex;
+    return ok ? HexOf(digest) : std::string();
 }
 
 // One line as sha256sum writes it: a name with a backslash is escaped and
@@ -85,6 +88,11 @@ bool ParseLine(std::string line, std::string& digest, wxString& name) {
 }
 
 }  // namespace
+
+std::string DigestText(const uint8_t* data, size_t size) {
+    unsigned char digest[32];
+    return mbedtls_sha256_ret(data, size, digest, 0) == 0 ? HexOf(digest) : std::string();
+}
 
 wxString IntegrityRecordPath(const wxString& dataPath) {
     wxFileName name(dataPath);

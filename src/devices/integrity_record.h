@@ -9,7 +9,9 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The catalog device a data file belongs to.
 struct SavedDevice {
@@ -40,5 +42,7 @@ IntegrityCheck CheckIntegrityRecord(const wxString& dataPath);
 bool ReadSavedDevice(const wxString& dataPath, SavedDevice& device);
 // A header file that is there and not empty: an empty one is as good as none.
 bool HasHeaderFile(const wxString& dataPath);
+// The SHA-256 of bytes as a record line gives it: 64 lower-case hex digits.
+std::string DigestText(const uint8_t* data, size_t size);
 // NAME.sha256 for NAME.fm.
 wxString IntegrityRecordPath(const wxString& dataPath);
